@@ -1,0 +1,204 @@
+// The TIN archive: writer and reader together, hand-made archives for the failures.
+
+#include "IoTestSupport.h"
+
+#include "common/exception/InvalidFileFormatException.h"
+#include "common/exception/RuntimeException.h"
+#include "common/file/TarHeaderBlock.h"
+#include "orlin/core/Point.h"
+#include "orlin/io/TinTinExporter.h"
+#include "orlin/io/TinTinImporter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+using common::exception::InvalidFileFormatException;
+using common::file::TarHeaderBlock;
+using iotest::Bytes;
+using tin::core::Point;
+using tin::core::Tin;
+using tin::io::TinTinExporter;
+using tin::io::TinTinImporter;
+
+namespace {
+
+std::string entry(const std::string& name, const std::string& content) {
+    std::ostringstream out;
+    Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
+    TarHeaderBlock block;
+    block.setName(name);
+    block.setSize(static_cast<unsigned int>(content.size()));
+    block.write(writer);
+    writer.writeRaw(content);
+    TarHeaderBlock::writeOffset(writer, block.offset());
+    writer.flush();
+    return out.str();
+}
+
+// An archive of the three points of a unit triangle and the given index records.
+std::string handMadeArchive(const std::string& triangleBytes) {
+    return entry("meta.txt", "This file is reserved for future use.") +
+           entry("coordinatePoints.tpobin", Bytes().header().i32(3).xyz(0, 0, 1).xyz(1, 0, 2).xyz(0, 1, 3).data) +
+           entry("triangles.tribin", triangleBytes) + std::string(1024, '\0');
+}
+
+Tin readBytes(const std::string& bytes, const std::string& name) {
+    const std::string path = iotest::scratchFile(name);
+    iotest::writeFile(path, bytes);
+    return TinTinImporter().importTin(path.c_str());
+}
+
+std::string exportToBytes(const Tin& tin) {
+    std::ostringstream out;
+    Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
+    TinTinExporter().exportTin(&writer, tin);
+    writer.flush();
+    return out.str();
+}
+
+} // namespace
+
+TEST(TinTinExporterTest, EmptyTinRoundTripsAndSizeIsExact) {
+    const Tin empty;
+    const std::string bytes = exportToBytes(empty);
+    EXPECT_EQ(TinTinExporter(empty).size(), bytes.size());
+    // Three header blocks, the meta text and the 68-byte point block each in one
+    // record, no triangle record, the end of archive.
+    EXPECT_EQ(bytes.size(), 512u * 3 + 512u * 2 + 1024u);
+    EXPECT_EQ(bytes.substr(512 * 3, 68), Bytes().header().i32(0).data);
+    EXPECT_TRUE(readBytes(bytes, "empty.tin").empty());
+}
+
+TEST(TinTinExporterTest, TwoTrianglesSharingAnEdgeUseFourIndices) {
+    Tin tin;
+    tin.addTriangle(Point(0, 0, 1), Point(1, 0, 2), Point(1, 1, 3));
+    tin.addTriangle(Point(0, 0, 1), Point(1, 1, 3), Point(0, 1, 4));
+    const std::string bytes = exportToBytes(tin);
+
+    // Entry 3 starts after meta (2 records) and points (header + 4*24+68 bytes = 1 record).
+    const std::size_t trianglesAt = 512 * 2 + 512 * 2 + 512;
+    std::set<int> used;
+    for (int k = 0; k < 6; ++k) {
+        int index = 0;
+        std::memcpy(&index, bytes.data() + trianglesAt + 4 * k, 4);
+        used.insert(index);
+    }
+    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3}));
+
+    // Writing numbered the TIN's own vertices by their place in the points entry.
+    std::set<int> ids;
+    for (const auto& t : tin.allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            ids.insert(t->point(i)->id());
+        }
+    }
+    EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST(TinTinExporterTest, FileRoundTripKeepsTrianglesAndOrientation) {
+    const Tin tin = iotest::gridTin(40, 30, 1000.0, 2000.0);
+    const std::string path = iotest::scratchFile("grid.tin");
+    const TinTinExporter exporter(tin);
+    exporter.exportTin(path.c_str());
+    EXPECT_EQ(std::filesystem::file_size(path), exporter.size());
+
+    const Tin back = TinTinImporter().importTin(path.c_str());
+    EXPECT_EQ(back.pointCount(), 41 * 31);
+    EXPECT_EQ(iotest::triangleKeys(back), iotest::triangleKeys(tin));
+
+    // An unchanged TIN is written again with the same points and triangles.
+    const std::string again = iotest::scratchFile("grid2.tin");
+    TinTinExporter().exportTin(again.c_str(), tin);
+    EXPECT_EQ(std::filesystem::file_size(again), std::filesystem::file_size(path));
+    EXPECT_EQ(iotest::triangleKeys(TinTinImporter().importTin(again.c_str())), iotest::triangleKeys(tin));
+}
+
+TEST(TinTinExporterTest, NestedArchivesReadBySize) {
+    const Tin first = iotest::gridTin(3, 2);
+    const Tin second = iotest::gridTin(5, 1, 50.0, 50.0);
+    std::ostringstream out;
+    Poco::BinaryWriter writer(out, Poco::BinaryWriter::NATIVE_BYTE_ORDER);
+    writer << 123456;
+    TinTinExporter(first).exportTin(&writer);
+    TinTinExporter(second).exportTin(&writer);
+    writer << 654321;
+    writer.flush();
+
+    std::istringstream in(out.str());
+    Poco::BinaryReader reader(in, Poco::BinaryReader::NATIVE_BYTE_ORDER);
+    int marker = 0;
+    reader >> marker;
+    const Tin firstBack = TinTinImporter().importTin(&reader, TinTinExporter(first).size());
+    const Tin secondBack = TinTinImporter().importTin(&reader, TinTinExporter(second).size());
+    reader >> marker;
+    EXPECT_EQ(marker, 654321);
+    EXPECT_EQ(iotest::triangleKeys(firstBack), iotest::triangleKeys(first));
+    EXPECT_EQ(iotest::triangleKeys(secondBack), iotest::triangleKeys(second));
+}
+
+TEST(TinTinExporterTest, SizedImportRejectsAWrongSize) {
+    const Tin tin = iotest::gridTin(2, 2);
+    const std::string bytes = exportToBytes(tin);
+    std::istringstream in(bytes);
+    Poco::BinaryReader reader(in, Poco::BinaryReader::NATIVE_BYTE_ORDER);
+    try {
+        TinTinImporter().importTin(&reader, bytes.size() + 1);
+        FAIL() << "no exception";
+    } catch (const InvalidFileFormatException& e) {
+        EXPECT_STREQ(e.what(), "Invalid file size");
+    }
+}
+
+TEST(TinTinImporterTest, IndexOutsideThePointsFails) {
+    EXPECT_EQ(readBytes(handMadeArchive(Bytes().i32(0).i32(1).i32(2).data), "good.tin").allTriangles().size(), 1u);
+    EXPECT_THROW(readBytes(handMadeArchive(Bytes().i32(0).i32(1).i32(3).data), "index3.tin"), std::out_of_range);
+    EXPECT_THROW(readBytes(handMadeArchive(Bytes().i32(-1).i32(1).i32(2).data), "negative.tin"), std::out_of_range);
+}
+
+TEST(TinTinImporterTest, TruncatedTrianglesAreRejectedBeforeUse) {
+    // The header announces two triangles; the file ends after one and a half.
+    const std::string full = handMadeArchive(Bytes().i32(0).i32(1).i32(2).i32(2).i32(1).i32(0).data);
+    const std::size_t trianglesAt = 512 * 2 + 512 * 2 + 512;
+    try {
+        readBytes(full.substr(0, trianglesAt + 18), "cut.tin");
+        FAIL() << "no exception";
+    } catch (const InvalidFileFormatException& e) {
+        EXPECT_STREQ(e.what(), "Invalide file format (in readTrianglesContent)");
+    }
+}
+
+TEST(TinTinImporterTest, PartialTriangleRecordDoesNotMisalignTheEndOfArchive) {
+    const Tin tin = readBytes(handMadeArchive(Bytes().i32(0).i32(1).i32(2).data + "\x01\x02\x03\x04\x05"), "partial.tin");
+    EXPECT_EQ(tin.allTriangles().size(), 1u);
+}
+
+TEST(TinTinImporterTest, BadPointsEntryNamesThePointsContext) {
+    const std::string bytes = entry("meta.txt", "x") +
+                              entry("coordinatePoints.tpobin", Bytes().header().i32(5).xyz(0, 0, 0).data) +
+                              entry("triangles.tribin", "") + std::string(1024, '\0');
+    try {
+        readBytes(bytes, "badpoints.tin");
+        FAIL() << "no exception";
+    } catch (const InvalidFileFormatException& e) {
+        EXPECT_STREQ(e.what(), "Invalid file size: loading points of Tin");
+    }
+}
+
+TEST(TinTinImporterTest, DamagedArchivesAreRejected) {
+    const std::string good = exportToBytes(iotest::gridTin(2, 2));
+    std::string badHeader = good;
+    badHeader[512 * 2 + 3] ^= 0x20; // a byte of the points entry's name
+    EXPECT_THROW(readBytes(badHeader, "badheader.tin"), InvalidFileFormatException);
+    EXPECT_THROW(readBytes(good.substr(0, good.size() - 100), "noend.tin"), InvalidFileFormatException);
+    EXPECT_THROW(readBytes("", "zero.tin"), InvalidFileFormatException);
+    EXPECT_THROW(readBytes(std::string(4000, 'x'), "text.tin"), InvalidFileFormatException);
+}
+
+TEST(TinTinExporterTest, ExporterWithoutTinRefusesHeldTinOperations) {
+    const TinTinExporter exporter;
+    EXPECT_THROW(exporter.size(), common::exception::RuntimeException);
+    EXPECT_THROW(exporter.exportTin(iotest::scratchFile("none.tin").c_str()), common::exception::RuntimeException);
+}
