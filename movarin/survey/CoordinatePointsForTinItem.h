@@ -2,12 +2,16 @@
 
 #include "movarin/survey/CoordinatePointsBaseItem.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tin::core {
 class Point;
-}
+class PointSet;
+class Tin;
+} // namespace tin::core
 
 namespace varnel {
 
@@ -30,6 +34,12 @@ class CoordinatePointsForTinItemController;
 /// point, which the numbers of both records then name. A point file in the text format
 /// resolves numbers by the ids its reader gives.
 ///
+/// "Create TIN" starts here (the controller stores the result): `askTinKind` asks whether
+/// the TIN is to be refined, and `triangulate` rebuilds the set's breaklines from the
+/// breakline items and triangulates the set over its own points, then trims the boundary
+/// slivers (`BoundarySliverRemover`). The set's own breaklines are therefore those of the
+/// last creation; they are not stored.
+///
 /// Owns its breakline items (children) and its point set (base); the breaklines share the
 /// set's points. Loading reads the point file a second time, only when there are
 /// breaklines, and keeps the record list only while they load.
@@ -37,6 +47,15 @@ class CoordinatePointsForTinItem : public CoordinatePointsBaseItem {
     Q_OBJECT
 public:
     using PointPtr = std::shared_ptr<tin::core::Point>;
+
+    /// The two TINs "Create TIN" makes: the plain constrained Delaunay triangulation of the
+    /// points, or the refined one, which adds vertices until the angles are large enough.
+    enum class TinKind { Plain, Refined };
+
+    /// What `triangulate` runs on the set: by default
+    /// `tin::util::PointSetToTin::convertCleanPointSet` with the regions' inner points, the
+    /// quality pass for `refined`. Tests put a failing one in its place.
+    using Triangulation = std::function<tin::core::Tin(const tin::core::PointSet&, bool refined)>;
 
     explicit CoordinatePointsForTinItem(mvc::core::ModelItem* parent);
     ~CoordinatePointsForTinItem() override;
@@ -53,6 +72,25 @@ public:
     /// ready for an attach command (which owns it until it runs).
     BreaklineItem* newBreakline(const QString& caption, const std::vector<PointPtr>& points);
 
+    /// Asks in the "Information" box whether to create the refined TIN: Yes refines, No
+    /// (the default) does not, Cancel gives nothing.
+    std::optional<TinKind> askTinKind() const;
+    /// The TIN of the set: removes the set's breaklines, adds each segment of each breakline
+    /// item in child order (a segment removes the ones added before it that it crosses, so
+    /// of two crossing segments the later child's stays; a segment whose ends the set no
+    /// longer holds adds nothing), triangulates and removes the boundary slivers. An empty
+    /// set gives an empty TIN, as do collinear points. Throws what the triangulation throws
+    /// (a refinement out of its vertex budget, say); the set then keeps the rebuilt
+    /// breaklines and nothing else changed.
+    ///
+    /// Cost: one triangulation, O(n log n) in the points, and the sliver passes (one scan
+    /// of the TIN's edges, then work along the outline); the TIN is returned without a copy.
+    tin::core::Tin triangulate(TinKind kind);
+
+    /// Replaces the triangulation `triangulate` runs for all items and returns the one it
+    /// replaced; an empty function puts the default back. Test seam.
+    static Triangulation setTriangulation(Triangulation triangulation);
+
     /// While the breaklines load: the point that record `index` of the point file was read
     /// as; null for a number that is no record (or outside a load).
     PointPtr pointOfFileRecord(int index) const;
@@ -65,6 +103,7 @@ protected:
 
 private:
     std::vector<PointPtr> readFileRecords() const;
+    void rebuildBreaklines();
 
     std::vector<PointPtr> m_fileRecords;
 };
