@@ -268,6 +268,24 @@ Piece clip(Piece const& in, double ax, double ay, double bx, double by, unsigned
     return out;
 }
 
+// Whether a side of f has every corner of g on its outer side or on it: then the two share no
+// area (most pairs whose rectangles meet are neighbours that share a side or a corner).
+bool apart(Facet const& f, Facet const& g)
+{
+    for (int k = 0; k < 3; ++k) {
+        int const next = k == 2 ? 0 : k + 1;
+        double const ex = f.x[next] - f.x[k], ey = f.y[next] - f.y[k];
+        bool outside = true;
+        for (int i = 0; i < 3 && outside; ++i) {
+            outside = ex * (g.y[i] - f.y[k]) - ey * (g.x[i] - f.x[k]) <= 0.0;
+        }
+        if (outside) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The part of `piece` inside the triangle f; corners on its side k take (sideBit << k).
 Piece clipBySides(Piece piece, Facet const& f, unsigned sideBit)
 {
@@ -382,7 +400,7 @@ public:
             auto const box = boxOf(f.x, f.y, 3);
             filed.forEachMeeting(box[0], box[1], box[2], box[3], [&](std::uint32_t n) {
                 Facet const g = Facet::of(filed.corners(n));
-                if (g.covers()) {
+                if (g.covers() && !apart(f, g) && !apart(g, f)) {
                     add(commonPart(firstFiled ? g : f, firstFiled ? f : g));
                 }
             });
@@ -437,16 +455,8 @@ private:
 void differences(Tin const& a, Tin const& b, Tin const* within, bool* ok, double* plus, double* minus)
 {
     *ok = false;
-    core::Rect overlapRect = core::intersectRects(a.boundingRect(), b.boundingRect());
-    if (within != nullptr) {
-        overlapRect = core::intersectRects(overlapRect, within->boundingRect());
-    }
-    // Triangles both TINs hold (an edited copy shares everything it did not change), and
-    // triangles of both over the same three vertex objects (the same TINs after a save and
-    // reopen), lie on both surfaces at once and add nothing to either sum.
-    auto firstOnly = trianglesOnlyIn(a, b, overlapRect);
-    auto secondOnly = trianglesOnlyIn(b, a, overlapRect);
-    TwinTriangles::drop(firstOnly, secondOnly);
+    std::vector<std::shared_ptr<core::Triangle>> firstOnly, secondOnly;
+    TinDifferences::unsharedTriangles(a, b, within, &firstOnly, &secondOnly);
     Sums const sums = PieceSummation(within).sum(std::move(firstOnly), std::move(secondOnly));
     *plus = sums.fill;
     *minus = -sums.cut;
@@ -454,6 +464,22 @@ void differences(Tin const& a, Tin const& b, Tin const* within, bool* ok, double
 }
 
 }  // namespace
+
+void TinDifferences::unsharedTriangles(Tin const& a, Tin const& b, Tin const* within,
+                                       std::vector<std::shared_ptr<core::Triangle>>* first,
+                                       std::vector<std::shared_ptr<core::Triangle>>* second)
+{
+    core::Rect overlapRect = core::intersectRects(a.boundingRect(), b.boundingRect());
+    if (within != nullptr) {
+        overlapRect = core::intersectRects(overlapRect, within->boundingRect());
+    }
+    // Triangles both TINs hold (an edited copy shares everything it did not change), and
+    // triangles of both over the same three vertex objects (the same TINs after a save and
+    // reopen), lie on both surfaces at once and add nothing to either sum.
+    *first = trianglesOnlyIn(a, b, overlapRect);
+    *second = trianglesOnlyIn(b, a, overlapRect);
+    TwinTriangles::drop(*first, *second);
+}
 
 double TinDifferences::volume(Tin const& tin)
 {

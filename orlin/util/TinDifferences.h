@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace tin {
 namespace core {
 class Tin;
+class Triangle;
 }  // namespace core
 
 namespace util {
@@ -14,20 +18,21 @@ namespace util {
 //
 // Method: both surfaces are planar on each piece of their common refinement, the common part
 // of a triangle of a and a triangle of b; d is linear there, so each piece is split along its
-// line d = 0 and both sides are integrated in closed form. d at a piece's corner is taken from
-// the triangles' own corner elevations where the piece's corner is one of theirs, so that
-// where the two surfaces stand on the same corners (a triangle subdivided but not moved) d is
-// 0 there and along the piece, not rounding noise of two plane evaluations. Triangles both
-// TINs hold (the same objects), and pairs of triangles over the same three vertex objects, add
-// nothing and are left out, so comparing a TIN with an edited copy costs in proportion to the
-// edit, also after both were saved and read back (the reader interns points, so the two share
-// vertex objects but no triangles). Finding the pairs takes a hash table over the shorter of
-// the two lists of unshared triangles, 43 to 86 bytes per triangle; the rest of the longer
-// list is filed in a bucket grid (TriangleBucketGrid, about 140 bytes per triangle) and each
-// triangle of the other list is clipped against the ones whose rectangles meet its own: linear
-// in the unshared triangles for TINs of like triangles. Triangles of no plan area
-// cover nothing. The TINs are expected to be single-valued surfaces (no two triangles of one
-// TIN over one another), of either corner order.
+// line d = 0 and both sides are integrated in closed form. No region is formed and no sign is
+// decided for more than one piece, so the rounding noise of d where the two surfaces coincide
+// adds no more than its own size times the area. A piece's corner that is a corner of either
+// triangle takes that corner's own elevation, not its plane's, so where both triangles stand on
+// one corner d is exactly 0 there. Triangles both TINs hold (the same objects), and pairs of
+// triangles over the same three vertex objects, add nothing and are left out, so comparing a
+// TIN with an edited copy costs in proportion to the edit, also after both were saved and read
+// back (the reader interns points, so the two share vertex objects but no triangles). Finding
+// the pairs takes a hash table over the shorter of the two lists of unshared triangles, 43 to
+// 86 bytes per triangle; the rest of the longer list is filed in a bucket grid
+// (TriangleBucketGrid, about 140 bytes per triangle) and each triangle of the other list is
+// clipped against the ones whose rectangles meet its own: linear in the unshared triangles for
+// TINs of like triangles. Triangles of no plan area cover nothing. The TINs are expected to be
+// single-valued surfaces (no two triangles of one TIN over one another), of either corner
+// order.
 //
 // The second form counts only the plan area that the triangles of `within` cover (a
 // triangulation of a drawn region, PolygonToTin::convert; its elevations play no part and its
@@ -35,14 +40,20 @@ namespace util {
 // meet it.
 //
 // *ok is false until it succeeds; nothing in the computation fails, so it is true on return.
-// Does not write the TINs or their points; not thread-safe only in that the TINs' lazily built
-// indexes may be built by the call.
+// The TINs and their points are not changed, but a TIN's spatial index may be built by the
+// call: not thread-safe.
 class TinDifferences {
 public:
     static void calculateDifferences(core::Tin const& a, core::Tin const& b, bool* ok, double* plus,
                                      double* minus);
     static void calculateDifferences(core::Tin const& a, core::Tin const& b, core::Tin const& within,
                                      bool* ok, double* plus, double* minus);
+    // The triangles of a and of b that the comparison works on: those that meet the overlap of
+    // the two TINs' rectangles (and of within's, when given), less the triangles both hold and
+    // the pairs over the same three vertex objects. Replaces both lists.
+    static void unsharedTriangles(core::Tin const& a, core::Tin const& b, core::Tin const* within,
+                                  std::vector<std::shared_ptr<core::Triangle>>* first,
+                                  std::vector<std::shared_ptr<core::Triangle>>* second);
     // Sum of planar area times mean elevation over the triangles.
     static double volume(core::Tin const& tin);
 };
