@@ -198,8 +198,8 @@ double uneven(double x, double y)
 }
 
 // Every triangle of `tin` split into four at the middles of its sides, each middle shared by
-// the triangles on both sides, at the base's height there (`level`: the mean of the side's
-// ends, or the base's own interpolation, as a brush finds it) plus lift(x, y).
+// the triangles on both sides, at the base's height there (the mean of the side's ends, or
+// when `interpolated` the base's own interpolation, as a brush finds it) plus lift(x, y).
 Tin subdivided(Tin const& tin, bool interpolated, std::function<double(double, double)> const& lift)
 {
     std::map<std::pair<Point const*, Point const*>, std::shared_ptr<Point>> middles;
@@ -263,8 +263,13 @@ TEST(TinDifferencesTest, PlaneTiltedAcrossSlopedAndUnevenBasesAgreesWithTheDefin
         SCOPED_TRACE(name);
         Tin const base = survey(ground, 3);
         // Its own triangulation, crossing the base along a line through many of its triangles.
-        auto const tilt = [](double x, double y) { return 100.0 + 0.07 * x + 0.01 * y; };
+        auto const tilt = [ground = ground](double x, double y) {
+            return ground(30.0, 30.0) + 0.05 * (x - 30.0) + 0.01 * (y - 30.0);
+        };
         Tin const plane = survey(tilt, 5);
+        cutfilltest::CutFill const crossing = cutfilltest::integrate(base, plane);
+        ASSERT_GT(crossing.cut, 10.0);
+        ASSERT_GT(crossing.fill, 10.0);
         expectAgreesWithTheDefinition(base, plane);
         expectAgreesWithTheDefinition(plane, base);
         // The plane merged into the base where it lies higher, over a patch beyond the base's rim.
