@@ -39,11 +39,9 @@ void makeFolder(const QString& path, bool withLock = true)
 // Whether a program of its own can take the file's lock now (util-linux flock, no wait).
 bool lockableByAnotherProgram(const QString& lockFile)
 {
-    QProcess flock;
-    flock.start(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"), lockFile,
-                                          QStringLiteral("true")});
-    EXPECT_TRUE(flock.waitForFinished(10000));
-    return flock.exitStatus() == QProcess::NormalExit && flock.exitCode() == 0;
+    return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"),
+                                                       lockFile, QStringLiteral("true")})
+           == 0;
 }
 
 class ProjectWorkspaceTest : public ::testing::Test {

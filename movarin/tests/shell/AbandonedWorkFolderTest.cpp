@@ -28,11 +28,9 @@ namespace {
 
 bool lockableByAnotherProgram(const QString& lockFile)
 {
-    QProcess flock;
-    flock.start(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"), lockFile,
-                                          QStringLiteral("true")});
-    EXPECT_TRUE(flock.waitForFinished(10000));
-    return flock.exitStatus() == QProcess::NormalExit && flock.exitCode() == 0;
+    return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"),
+                                                       lockFile, QStringLiteral("true")})
+           == 0;
 }
 
 class AbandonedWorkFolderTest : public ScratchSettingsTest {
