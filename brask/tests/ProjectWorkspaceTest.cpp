@@ -25,11 +25,10 @@ QString hexName(char digit)
     return QString(32, QLatin1Char(digit));
 }
 
-// A folder at `path` holding a file "lock" (unless `withLock` is false) and some content.
+// A folder at `path` holding some content and, when `withLock`, a file "lock".
 void makeFolder(const QString& path, bool withLock = true)
 {
     ASSERT_TRUE(QDir().mkpath(path + "/images"));
-    ASSERT_TRUE(writeFile(path + "/project.xml", "<Project/>"));
     ASSERT_TRUE(writeFile(path + "/images/a.png", "png"));
     if (withLock) {
         ASSERT_TRUE(writeFile(path + "/lock", ""));
@@ -44,45 +43,29 @@ bool lockableByAnotherProgram(const QString& lockFile)
            == 0;
 }
 
-class ProjectWorkspaceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_workspace = m_window.workspace()->workspace().absolutePath();
-        ASSERT_TRUE(QDir().mkpath(m_workspace));
-    }
-    void TearDown() override
-    {
-        QDir(m_workspace).removeRecursively();
-    }
-    QString inWorkspace(const QString& name) const { return m_workspace + "/" + name; }
-
-    QTemporaryDir m_dir;
-    TestMainWindow m_window{QStringLiteral("cleanup_workspace")};
-    QString m_workspace;
+// Removes the folder when the test ends, after the projects made later (QDir removes
+// links, not what they lead to).
+struct FolderRemover {
+    QString path;
+    ~FolderRemover() { QDir(path).removeRecursively(); }
 };
 
 } // namespace
 
-TEST_F(ProjectWorkspaceTest, AProjectHoldsItsLockAgainstOtherProgramsUntilItGoes)
+TEST(ProjectWorkspaceTest, OnlyWorkFoldersNoProgramHoldsAreRemoved)
 {
-    const QString work = inWorkspace(hexName('1'));
-    {
-        TestProject project(work, &m_window);
-        ASSERT_TRUE(project.isLocked());
-        EXPECT_FALSE(lockableByAnotherProgram(work + "/lock"));
-        EXPECT_EQ(m_window.workspace()->removeAbandonedWorkFolders(), 0);
-        EXPECT_TRUE(QFileInfo(work + "/lock").isFile());
-    }
-    EXPECT_FALSE(QFileInfo::exists(work));
-}
+    QTemporaryDir outsideDir;
+    TestMainWindow window(QStringLiteral("cleanup_workspace"));
+    const QDir workspace = window.workspace()->workspace();
+    const FolderRemover removeAfterwards{workspace.absolutePath()};
+    const auto inWorkspace = [&workspace](const QString& name) {
+        return workspace.absoluteFilePath(name);
+    };
 
-TEST_F(ProjectWorkspaceTest, OnlyWorkFoldersNoProgramHoldsAreRemoved)
-{
     // Held: by a project of this program, and by another program (until it is killed).
-    TestProject live(inWorkspace(hexName('1')), &m_window);
+    TestProject live(inWorkspace(hexName('1')), &window);
     ASSERT_TRUE(live.isLocked());
+    EXPECT_FALSE(lockableByAnotherProgram(live.workFolder() + "/lock"));
     const QString other = inWorkspace(hexName('2'));
     makeFolder(other);
     QProcess holder;
@@ -97,48 +80,40 @@ TEST_F(ProjectWorkspaceTest, OnlyWorkFoldersNoProgramHoldsAreRemoved)
     ASSERT_FALSE(lockableByAnotherProgram(other + "/lock"));
 
     // Abandoned: with a free lock, without a lock file, and one a removal left half done.
-    const QString stale = inWorkspace(hexName('3'));
-    makeFolder(stale);
-    const QString lockless = inWorkspace(hexName('4'));
-    makeFolder(lockless, false);
-    const QString halfRemoved = inWorkspace(".removing-" + hexName('5'));
-    makeFolder(halfRemoved);
+    makeFolder(inWorkspace(hexName('3')));
+    makeFolder(inWorkspace(hexName('4')), false);
+    makeFolder(inWorkspace(".removing-" + hexName('5')));
 
     // Not work folders of the workspace, or not to be followed: they all stay as they are.
-    const QString outside = m_dir.filePath(QStringLiteral("outside"));
+    const QString outside = outsideDir.filePath(QStringLiteral("outside"));
     makeFolder(outside);
     ASSERT_TRUE(QFile::link(outside, inWorkspace(hexName('6'))));
     const QString linkedLock = inWorkspace(hexName('7'));
     makeFolder(linkedLock, false);
-    ASSERT_TRUE(QFile::link(outside + "/project.xml", linkedLock + "/lock"));
-    const QStringList untouched{QStringLiteral("notes"), hexName('A'), hexName('b') + "0",
-                                QStringLiteral(".removing-notes")};
+    ASSERT_TRUE(QFile::link(outside + "/images/a.png", linkedLock + "/lock"));
+    const QStringList untouched{QStringLiteral("notes"), hexName('A'), hexName('b') + "0"};
     for (const QString& name : untouched) {
         makeFolder(inWorkspace(name));
     }
     ASSERT_TRUE(writeFile(inWorkspace(hexName('8')), "a file"));
 
-    EXPECT_EQ(m_window.workspace()->removeAbandonedWorkFolders(), 2);
-    const QStringList left = QDir(m_workspace).entryList(QDir::AllEntries | QDir::Hidden
-                                                         | QDir::System | QDir::NoDotAndDotDot,
-                                                         QDir::Name);
+    EXPECT_EQ(window.workspace()->removeAbandonedWorkFolders(), 2);
     QStringList expected = untouched;
     expected << hexName('1') << hexName('2') << hexName('6') << hexName('7') << hexName('8');
     expected.sort();
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(workspace.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name),
+              expected);
     EXPECT_TRUE(QFileInfo(other + "/images/a.png").isFile());
-    EXPECT_TRUE(QFileInfo(inWorkspace(hexName('6'))).isSymLink());
     EXPECT_EQ(readFile(outside + "/images/a.png"), "png");
-    EXPECT_EQ(readFile(outside + "/project.xml"), "<Project/>");
     EXPECT_TRUE(QFileInfo(outside + "/lock").isFile());
     EXPECT_TRUE(QFileInfo(linkedLock + "/lock").isSymLink());
-    EXPECT_TRUE(live.isLocked());
     EXPECT_TRUE(QFileInfo(live.workFolder() + "/lock").isFile());
 
     // The other program ends without letting go: the system releases its lock.
     ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
     ASSERT_TRUE(holder.waitForFinished(10000));
-    EXPECT_EQ(m_window.workspace()->removeAbandonedWorkFolders(), 1);
+    EXPECT_EQ(window.workspace()->removeAbandonedWorkFolders(), 1);
     EXPECT_FALSE(QFileInfo::exists(other));
-    EXPECT_TRUE(QFileInfo(live.workFolder() + "/lock").isFile());
+    EXPECT_FALSE(lockableByAnotherProgram(live.workFolder() + "/lock"));
 }

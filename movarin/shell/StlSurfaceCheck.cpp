@@ -65,11 +65,8 @@ StlSurfaceCheck::Surface StlSurfaceCheck::check(const tin::core::Tin& tin, const
 
 QString StlSurfaceCheck::leftOutMessage(std::size_t leftOut, const QString& filename)
 {
-    if (leftOut == 1) {
-        return tr("1 facet of %1 had no area in plan and was left out.").arg(filename);
-    }
-    return tr("%1 facets of %2 had no area in plan and were left out.")
-        .arg(QString::number(leftOut), filename);
+    return tr("Facets of %1 that have no area in plan were left out: %2.")
+        .arg(filename, QString::number(leftOut));
 }
 
 } // namespace varnel

@@ -40,8 +40,8 @@ public:
     /// outside every plane coordinate system." or "%1 holds no surface: none of its facets
     /// has an area in plan."
     static Surface check(const tin::core::Tin& tin, const QString& filename);
-    /// The warning about the facets left out: "%1 facets of %2 had no area in plan and were
-    /// left out." (for one: "1 facet of %1 had no area in plan and was left out.").
+    /// The warning about the facets left out: "Facets of %1 that have no area in plan were
+    /// left out: %2." with the file and their number.
     static QString leftOutMessage(std::size_t leftOut, const QString& filename);
 };
 
