@@ -31,8 +31,8 @@ class WorkFolderLock;
 /// `isLocked` tells whether both succeeded, and a project without its lock is not to be
 /// used. The destructor deletes the main file and its tree, removes the work folder with all
 /// it holds and then releases the lock, so that no start's clean-up takes the folder for
-/// abandoned while it goes. The project owns the main file; the main window is borrowed and may be null
-/// (then no wait dialog has a parent and no modeless-dialog mode is entered).
+/// abandoned while it goes. The project owns the main file; the main window is borrowed and
+/// may be null (then no wait dialog has a parent and no modeless-dialog mode is entered).
 ///
 /// Packing and unpacking run the zip tool as a child process. The GUI thread waits for it
 /// 3 seconds, then shows a wait dialog that polls every 200 ms and can cancel (kill) it.

@@ -78,7 +78,8 @@ bool WorkFolderLock::acquireIfFree(const QString& folder)
 WorkFolderLock::Outcome WorkFolderLock::take(const QString& folder)
 {
     const QByteArray path = lockPath(folder);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         return errno == ENOENT ? Outcome::Gone : Outcome::Refused;
     }

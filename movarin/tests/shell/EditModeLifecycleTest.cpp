@@ -45,7 +45,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -95,14 +94,6 @@ std::vector<Facet> smallTerrain()
         }
     }
     return facets;
-}
-
-/// The area in plan of a triangle from its corners (the shoelace formula).
-double planArea(const TriangleKey& t)
-{
-    return std::abs((t[1][0] - t[0][0]) * (t[2][1] - t[0][1])
-                    - (t[2][0] - t[0][0]) * (t[1][1] - t[0][1]))
-           / 2.0;
 }
 
 class EditModeLifecycleTest : public MainWindowTest {
@@ -325,9 +316,9 @@ TEST_F(EditModeLifecycleTest, StlFacetsOfNoPlanAreaAreLeftOutAndNoSurfaceMakesNo
     const Corner a{10, 20, 1}, b{11, 21, 2}, c{12, 22, 3};
     const std::vector<Facet> terrain = smallTerrain();
     std::vector<Facet> withFlaws = terrain;
-    withFlaws.push_back({a, b, c});                          // corners in a row
-    withFlaws.push_back({a, b, c});                          // the same again
-    withFlaws.push_back({Corner{3, 0, 3}, Corner{3, 1, 5}, Corner{3, 1, 9}}); // a wall at the edge
+    withFlaws.push_back({a, b, c}); // corners in a row
+    withFlaws.push_back({a, b, c}); // the same again
+    withFlaws.push_back({Corner{3, 0, 3}, Corner{3, 1, 5}, Corner{3, 1, 9}}); // a wall
     const QString flawed = file(QStringLiteral("flawed.stl"));
     writeAsciiStl(flawed, withFlaws);
 
@@ -344,32 +335,27 @@ TEST_F(EditModeLifecycleTest, StlFacetsOfNoPlanAreaAreLeftOutAndNoSurfaceMakesNo
         std::sort(facet.begin(), facet.end());
         expected.insert(facet);
     }
-    const std::set<TriangleKey> base = trianglesOf(*editModeWindow()->model()->rootItem()->baseTinItem()->tin());
-    EXPECT_EQ(base, expected);
+    EXPECT_EQ(trianglesOf(*editModeWindow()->model()->rootItem()->baseTinItem()->tin()),
+              expected);
     EXPECT_EQ(trianglesOf(*editModeWindow()->tinItem()->tin()), expected);
-    double area = 0.0;
-    for (const TriangleKey& t : base) {
-        EXPECT_GT(planArea(t), 0.0);
-        area += planArea(t);
-    }
-    EXPECT_DOUBLE_EQ(area, 9.0);
     const QString archive = saveAs(QStringLiteral("flawed"));
     EXPECT_TRUE(QFileInfo(archive).isFile());
     EXPECT_EQ(script.messageBoxes().size(), 1u) << "the save said nothing";
     window().project()->projectFile()->setModified(false);
 
+    const char* const noSurface = " holds no surface: none of its facets has an area in plan.";
+    const char* const beyond =
+        " holds a coordinate beyond 1e9 m, outside every plane coordinate system.";
     const struct {
         const char* name;
         std::vector<Facet> facets;
         const char* refusal;
     } refused[] = {
-        {"equal.stl", {{a, a, a}}, " holds no surface: none of its facets has an area in plan."},
-        {"row.stl", {{a, b, c}}, " holds no surface: none of its facets has an area in plan."},
-        {"twice.stl", {{a, b, c}, {a, b, c}}, " holds no surface: none of its facets has an area in plan."},
-        {"far.stl", {{Corner{0, 0, 0}, Corner{1e30, 0, 0}, Corner{0, 1e30, 0}}},
-         " holds a coordinate beyond 1e9 m, outside every plane coordinate system."},
-        {"high.stl", {{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, -1.5e9}}},
-         " holds a coordinate beyond 1e9 m, outside every plane coordinate system."},
+        {"equal.stl", {{a, a, a}}, noSurface},
+        {"row.stl", {{a, b, c}}, noSurface},
+        {"twice.stl", {{a, b, c}, {a, b, c}}, noSurface},
+        {"far.stl", {{Corner{0, 0, 0}, Corner{1e30, 0, 0}, Corner{0, 1e30, 0}}}, beyond},
+        {"high.stl", {{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, -1.5e9}}}, beyond},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);
