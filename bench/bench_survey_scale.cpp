@@ -34,6 +34,8 @@
 // before it returned).
 //
 // Options (before Google Benchmark's own): --sizes=1000000,2000000 runs only those sizes.
+// Goals: end to end under 30 s and a peak under 5000 MB; Save As adds nothing to the peak of
+// Create TIN and takes at most 1.6 times the zip tool alone.
 // The last line reads "<n> points: end to end <s> s, peak <MB> MB" for the largest size run.
 // BenchSupport.h (orlin) comes before any Qt header: Qt's keyword macros would spoil it.
 #include "BenchSupport.h"
@@ -787,6 +789,12 @@ void printSize(long n, const SizeResult& s)
     }
     std::printf("  %-22s %9.3f  (goal: under 30 s; peak under 5000 MB)\n", "end to end",
                 s.endToEnd());
+    // A save compares each member with the file it replaces while it writes it, and holds no
+    // member whole: it adds nothing to the peak that Create TIN set.
+    const double saveRatio = s.hasBare && s.bare.seconds[3] > 0 ? s.best(3) / s.bare.seconds[3] : 0.0;
+    std::printf("  Save As: peak %.0f MB against Create TIN's %.0f MB (goal: not above), "
+                "%.2f times zip alone (goal: at most 1.6)\n",
+                s.peak(3), s.peak(2), saveRatio);
     const RoadRecord& r = s.roads.back();
     std::printf("  reopened: points %llu/%llu, breakline points %llu/%llu, triangles %llu/%llu, "
                 "vertices %llu/%llu, vertex set %s\n",

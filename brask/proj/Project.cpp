@@ -4,6 +4,7 @@
 #include "brask/proj/ProjectFile.h"
 #include "brask/proj/ProjectMainWindowI.h"
 #include "brask/proj/ProjectWorkspace.h"
+#include "brask/proj/WorkFolderLock.h"
 
 #include <guimisc/FileState.h>
 #include <guimisc/FileSupport.h>
@@ -144,12 +145,9 @@ bool renameOver(const QString& from, const QString& to)
 
 Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWindowI* mainWindow)
     : QObject(mainWindow), m_workFolder(workFolder), m_mainfile(mainfile),
-      m_mainWindow(mainWindow)
+      m_lock(std::make_unique<WorkFolderLock>()), m_mainWindow(mainWindow)
 {
-    const QFileInfo info(m_workFolder);
-    if (!info.exists()) {
-        info.dir().mkdir(info.fileName());
-    }
+    // The lock makes the folder when it is missing.
     lock();
 }
 
@@ -163,13 +161,13 @@ Project::~Project()
     }
     delete m_mainfile;
     m_mainfile = nullptr;
-    unlock();
     guimisc::FileSupport::rmdirRecursively(m_workFolder);
+    unlock();
 }
 
 bool Project::isLocked() const
 {
-    return m_lockFile != nullptr;
+    return m_lock->isHeld();
 }
 
 QString Project::newWorkfolderName(const QString& folder)
@@ -554,25 +552,12 @@ void Project::cancel()
 
 bool Project::lock()
 {
-    unlock();
-    m_lockFile = new QFile(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
-    if (!m_lockFile->open(QIODevice::WriteOnly)) {
-        delete m_lockFile;
-        m_lockFile = nullptr;
-        return false;
-    }
-    return true;
+    return m_lock->acquire(m_workFolder);
 }
 
 void Project::unlock()
 {
-    if (!m_lockFile) {
-        return;
-    }
-    m_lockFile->close();
-    delete m_lockFile;
-    m_lockFile = nullptr;
-    QFile::remove(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
+    m_lock->release();
 }
 
 } // namespace mvc::proj

@@ -18,6 +18,7 @@
 #include "movarin/shell/ProjectWindowFactory.h"
 #include "movarin/shell/SettingsKeys.h"
 #include "movarin/shell/StartPageDialog.h"
+#include "movarin/shell/StlSurfaceCheck.h"
 #include "movarin/shell/ToolBar.h"
 #include "movarin/survey/BackgroundImageGroupItem.h"
 #include "movarin/survey/BackgroundImageGroupItemController.h"
@@ -538,8 +539,12 @@ void MainWindow::openStlSurface(const QString& filename)
     // project without file name; the recent projects and the folder of the file dialogs stay
     // as they are.
     tin::core::Tin tin;
+    std::size_t leftOut = 0;
     try {
-        tin = tin::io::StlTinImporter().importTin(filename.toStdString().c_str());
+        StlSurfaceCheck::Surface surface = StlSurfaceCheck::check(
+            tin::io::StlTinImporter().importTin(filename.toStdString().c_str()), filename);
+        tin = std::move(surface.tin);
+        leftOut = surface.leftOut;
         // Every other part of the program takes a TIN for one elevation over each point: a
         // closed solid's base under its top would give sections and molds spikes to it.
         if (!tin::util::PlanOverlapCheck::isSingleValued(tin)) {
@@ -565,6 +570,12 @@ void MainWindow::openStlSurface(const QString& filename)
         m_project->projectFile()->setModified(true);
     } catch (const std::exception& e) {
         abandonProject(messageOf(e));
+        return;
+    }
+    if (leftOut > 0) {
+        guimisc::UserDialogs::warning(this, tr("Warning"),
+                                      StlSurfaceCheck::leftOutMessage(leftOut, filename),
+                                      QMessageBox::Ok);
     }
 }
 

@@ -118,10 +118,13 @@ public slots:
     /// Opens the archive (or STL file) at `filename`: a ".cmvn" archive as a create-mode
     /// project, any other suffix but "stl" as an edit-mode project. A ".stl" surface (the
     /// suffix in lower case) becomes the base and edited TIN of a new edit-mode project
-    /// without file name. No project is made when the reader fails (an "Error" box with the
-    /// reader's message) or when the surface is not single-valued, two of its triangles
-    /// overlapping in plan or one standing vertical (`tin::util::PlanOverlapCheck`; an
-    /// "Error" box "<file> is no single-valued surface: its triangles overlap in plan.").
+    /// without file name. Facets of no area in plan are left out, with a "Warning" box that
+    /// counts them (`StlSurfaceCheck`). No project is made when the reader fails (an "Error"
+    /// box with the reader's message), when a coordinate lies beyond 1e9 m or no facet is
+    /// left (an "Error" box of `StlSurfaceCheck`), or when the surface is not single-valued,
+    /// two of its triangles overlapping in plan or one standing vertical
+    /// (`tin::util::PlanOverlapCheck`; an "Error" box "<file> is no single-valued surface:
+    /// its triangles overlap in plan.").
     /// A missing file, or one that is no zip archive holding "project.xml",
     /// is refused with a message and the open project stays as it was; otherwise the open
     /// project is closed first (asking to save it when modified). An open that fails after
