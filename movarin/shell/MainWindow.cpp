@@ -65,6 +65,8 @@ namespace varnel {
 namespace {
 
 const int maxRecentProjects = 10;
+// A file of this suffix (exactly) opens as an STL surface.
+const char STL_SUFFIX[] = "stl";
 
 // Sets a flag and the wait cursor for the length of one operation, however it ends, and
 // puts back what was there before (operations nest: a save inside a conversion).
@@ -452,7 +454,7 @@ void MainWindow::openProject()
         this, tr("Open project file"), guimisc::LastIODirectory::get(),
         tr("Project file (*.%1 *.%2 *.%3)")
             .arg(QLatin1String(CreateModeProject::FILE_EXTENSION),
-                 QLatin1String(EditModeProject::FILE_EXTENSION), QStringLiteral("stl")));
+                 QLatin1String(EditModeProject::FILE_EXTENSION), QLatin1String(STL_SUFFIX)));
     if (!filename.isEmpty()) {
         openProject(filename);
     }
@@ -470,7 +472,7 @@ void MainWindow::openProject(const QString& filename)
     // Absolute, so that one file is one entry of the recent projects and opens from anywhere.
     const QString path = QDir::cleanPath(QFileInfo(filename).absoluteFilePath());
     const QString suffix = QFileInfo(path).suffix();
-    const bool isStl = suffix == QLatin1String("stl");
+    const bool isStl = suffix == QLatin1String(STL_SUFFIX);
     // A file that cannot be a project archive is refused before the open project goes.
     if (!isStl && !isProjectArchive(path)) {
         guimisc::UserDialogs::warning(this, tr("Error"),
@@ -691,13 +693,48 @@ bool MainWindow::saveProject()
     return saveProjectAndRecord(filename);
 }
 
+QString MainWindow::projectFileName(const QString& chosen, const QString& code)
+{
+    // The open takes the kind from the suffix, compared exactly: ".cmvn" opens as create
+    // mode, ".stl" as a surface, anything else as edit mode.
+    const QString suffix = QFileInfo(chosen).suffix();
+    const bool opensAsCode =
+        code == QLatin1String(CreateModeProject::FILE_EXTENSION)
+            ? suffix == code
+            : suffix != QLatin1String(CreateModeProject::FILE_EXTENSION)
+                  && suffix != QLatin1String(STL_SUFFIX);
+    return opensAsCode ? chosen : chosen + QLatin1Char('.') + code;
+}
+
+QString MainWindow::askProjectFileName(const QString& code)
+{
+    const QString chosen = askSaveFileName(code);
+    if (chosen.isEmpty()) {
+        return QString();
+    }
+    const QString filename = projectFileName(chosen, code);
+    // The dialog asked before replacing the file chosen, not the one the name now names.
+    const QFileInfo made(filename);
+    if (filename != chosen && (made.exists() || made.isSymLink())) {
+        const QMessageBox::StandardButton answer = guimisc::UserDialogs::question(
+            this, tr("Warning"),
+            tr("%1 already exists.\nDo you want to replace it?")
+                .arg(QDir::toNativeSeparators(filename)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            return QString();
+        }
+    }
+    return filename;
+}
+
 bool MainWindow::saveProjectAs()
 {
     if (!m_project) {
         return false;
     }
     const QString filename =
-        askSaveFileName(QString::fromStdString(m_project->fileExtension()));
+        askProjectFileName(QString::fromStdString(m_project->fileExtension()));
     if (filename.isEmpty()) {
         return false;
     }
@@ -713,7 +750,7 @@ bool MainWindow::saveProjectAsEdit()
             tr("This Project is modified. Do you want to save it before migrating to Edit mode?"))) {
         return false;
     }
-    const QString filename = askSaveFileName(QLatin1String(EditModeProject::FILE_EXTENSION));
+    const QString filename = askProjectFileName(QLatin1String(EditModeProject::FILE_EXTENSION));
     if (filename.isEmpty()) {
         return false;
     }
