@@ -531,6 +531,29 @@ void MainWindow::openProject(const QString& filename)
     m_undoStack.clear();
     guimisc::LastIODirectory::setFromAbsoluteFileName(path);
     addRecentProject(path);
+    reportDroppedCharacters(path);
+}
+
+void MainWindow::reportDroppedCharacters(const QString& filename)
+{
+    const QStringList& places = m_project->projectFile()->droppedCharacterPlaces();
+    if (places.isEmpty()) {
+        return;
+    }
+    // The archive still holds them: the project as it stands is not the saved one.
+    m_project->projectFile()->setModified(true);
+    // A crafted file may hold thousands: the first few tell what happened.
+    const int shown = 10;
+    QStringList lines = places.mid(0, shown);
+    if (places.size() > shown) {
+        lines << tr("and %n more", nullptr, places.size() - shown);
+    }
+    guimisc::UserDialogs::warning(
+        this, tr("Warning"),
+        tr("%1 holds characters that a project cannot hold (control characters and the like). "
+           "They were left out of:\n%2")
+            .arg(QDir::toNativeSeparators(filename), lines.join(QLatin1Char('\n'))),
+        QMessageBox::Ok);
 }
 
 void MainWindow::openStlSurface(const QString& filename)
@@ -617,17 +640,22 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     BusyScope busy(m_isSaving);
     bool saved = false;
     bool reported = false;
-    QString failure = tr("Saving project failed.");
+    // Why the save failed, told after "Saving project failed."; nothing more when the user
+    // cancelled the packing.
+    QString why;
     try {
         // The packing's report counts only when this save got as far as packing.
         const bool written = project->save();
-        saved = written && project->zipTo(filename);
-        reported = written && !saved && project->zipFailureReported();
-    } catch (const guimisc::ErrorMessage& e) {
+        if (!written) {
+            why = project->projectFile()->saveFailure();
+        } else {
+            saved = project->zipTo(filename);
+            reported = !saved && project->zipFailureReported();
+            why = project->zipFailure();
+        }
+    } catch (const std::exception& e) {
         // An item that cannot be saved soundly says which and why.
-        failure = e.message();
-        saved = false;
-    } catch (const std::exception&) {
+        why = messageOf(e);
         saved = false;
     }
     if (!saved) {
@@ -635,6 +663,10 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
         project->projectFile()->setModified(true);
         // One box: the packing may have said already why ("Could not overwrite ...").
         if (!reported) {
+            QString failure = tr("Saving project failed.");
+            if (!why.isEmpty()) {
+                failure += QLatin1Char('\n') + why;
+            }
             guimisc::UserDialogs::critical(this, tr("Error"), failure, QMessageBox::Ok);
         }
         return false;

@@ -223,6 +223,10 @@ private:
     bool replaceByEditModeProject(const tin::core::Tin& tin, const std::vector<QString>& filenames,
                                   const std::vector<QImage>& images,
                                   const std::vector<gdalimg::GdalImageSetting>& settings);
+    /// After an open: tells where the load left out characters that a project cannot hold
+    /// and marks the project modified, since the archive still holds them; nothing when it
+    /// left out none.
+    void reportDroppedCharacters(const QString& filename);
     void openStlSurface(const QString& filename);
     /// Tells why an STL file made no project; the open project was closed before.
     void refuseStlSurface(const QString& message);

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -416,6 +417,94 @@ TEST(XmlSupport, LargeDocumentsReadTheSameAndAreDiscardedInTheBackground)
             << e.message().toStdString();
     }
     EXPECT_TRUE(document.documentElement().isNull());
+}
+
+namespace {
+
+// Every attribute value and text of the tree, by code point, is a character of XML 1.0.
+bool holdsOnlyXmlCharacters(const QDomNode& node)
+{
+    const auto allowed = [](const QString& text) {
+        const std::vector<uint> points = hobrintest::codePoints(text);
+        return std::all_of(points.begin(), points.end(), hobrintest::isXmlChar);
+    };
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            const QDomNamedNodeMap attributes = child.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                if (!allowed(attributes.item(i).nodeValue())) {
+                    return false;
+                }
+            }
+            if (!holdsOnlyXmlCharacters(child)) {
+                return false;
+            }
+        } else if (!allowed(child.nodeValue())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// A character reference or a raw control byte gives the parser characters that XML has no
+// place for; they never reach the tree, and each value they were dropped from is named.
+TEST(XmlSupport, LoadDomDropsWhatXmlCannotHoldAndSaysWhere)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QByteArray smile = "\xf0\x9f\x98\x80"; // U+1F600, a surrogate pair in the tree
+    const QByteArray body = "<Project>\n"
+                            "  <Setting riverName=\"a&#1;b\" surveyDate=\"&#0;\" kept=\"x&#9;y\"/>\n"
+                            "  <Name>t&#xFFFE;e&#xD800;x\x01t</Name>\n"
+                            "  <Other note=\"" + smile + "&#x7f;\"/>\n"
+                            "</Project>\n";
+    const QString path = tmp.filePath("project.xml");
+    ASSERT_TRUE(hobrintest::writeFile(path, body));
+    const QStringList places{"attribute riverName of element Setting (line 2)",
+                             "attribute surveyDate of element Setting (line 2)",
+                             "the text of element Name (line 3)"};
+    for (const bool prefetch : {false, true}) {
+        SCOPED_TRACE(prefetch ? "prefetched" : "read at once");
+        if (prefetch) {
+            XmlSupport::prefetchDom(path);
+        }
+        QDomDocument document;
+        QStringList dropped{"left from before"};
+        XmlSupport::loadDom(path, &document, &dropped);
+        EXPECT_EQ(dropped, places);
+        const QDomElement root = document.documentElement();
+        const QDomElement setting = root.firstChildElement("Setting");
+        EXPECT_EQ(setting.attribute("riverName"), "ab");
+        EXPECT_EQ(setting.attribute("surveyDate"), "");
+        EXPECT_EQ(setting.attribute("kept"), "x\ty");
+        EXPECT_EQ(root.firstChildElement("Name").text(), "text");
+        EXPECT_EQ(root.firstChildElement("Other").attribute("note"),
+                  QString::fromUtf8(smile) + QChar(0x7f));
+        EXPECT_TRUE(holdsOnlyXmlCharacters(document));
+        XmlSupport::discardDom(&document);
+    }
+
+    // A large file, whose tree is built on the helper thread, and one with nothing to drop.
+    QByteArray large = "<Project>\n";
+    while (large.size() < (2 << 20)) {
+        large += "  <Item name=\"plain\"/>\n";
+    }
+    const int line = large.count('\n') + 1;
+    ASSERT_TRUE(hobrintest::writeFile(path, large + "  <Item name=\"a\x02\"/>\n</Project>\n"));
+    QDomDocument document;
+    QStringList dropped;
+    XmlSupport::loadDom(path, &document, &dropped);
+    EXPECT_EQ(dropped,
+              QStringList{QStringLiteral("attribute name of element Item (line %1)").arg(line)});
+    EXPECT_EQ(document.documentElement().lastChildElement("Item").attribute("name"), "a");
+    XmlSupport::discardDom(&document);
+    ASSERT_TRUE(hobrintest::writeFile(path, "<Project a=\"tab&#9;&amp;\"/>"));
+    XmlSupport::loadDom(path, &document, &dropped);
+    EXPECT_TRUE(dropped.isEmpty());
+    EXPECT_EQ(document.documentElement().attribute("a"), "tab\t&");
+    XmlSupport::waitForDiscardedDoms();
 }
 
 // A prefetched file reads as `loadDom` would read it then: the tree when the file is still
