@@ -77,6 +77,24 @@ protected:
         EXPECT_EQ(recentProjects().value(0), written);
         EXPECT_TRUE(archiveMembers(written).contains("project.xml"));
     }
+
+    /// For each case (the name chosen, the name written): a project made by `make`, "Save As"
+    /// with the name chosen, then the archive written opened as a project of kind `Kind`.
+    template <class Kind, std::size_t n>
+    void expectEachSavedAs(const std::pair<const char*, const char*> (&cases)[n],
+                           const std::function<void()>& make)
+    {
+        for (const auto& [chosen, written] : cases) {
+            SCOPED_TRACE(chosen);
+            make();
+            EXPECT_TRUE(saveFromMenu(QStringLiteral("Save As"), file(chosen)).empty());
+            expectWrittenAs(file(written));
+            if (QLatin1String(chosen) != QLatin1String(written)) {
+                EXPECT_FALSE(QFileInfo::exists(file(chosen)));
+            }
+            ASSERT_TRUE(reopensAs<Kind>(file(written)));
+        }
+    }
 };
 
 TEST_F(SaveAsNameTest, AnStlSavedUnderItsOwnNameStaysAndTheProjectReopensInANewStart)
@@ -114,19 +132,12 @@ TEST_F(SaveAsNameTest, EditModeNamesThatOpenAsAnotherKindGetTheEditModeSuffix)
         {"e2.cmvn", "e2.cmvn.emvn"}, {"t.stl", "t.stl.emvn"}, {"river.emvn", "river.emvn"},
         {"river.zip", "river.zip"},  {"upper.STL", "upper.STL"},
     };
-    for (const auto& [chosen, written] : cases) {
-        SCOPED_TRACE(chosen);
+    expectEachSavedAs<EditModeProject>(cases, [this] {
         window().newEditProject();
         auto edit = qobject_cast<EditModeMainWindow*>(window().project()->projectWindow());
         ASSERT_NE(edit, nullptr);
         edit->setTin(squareGridTin(2));
-        EXPECT_TRUE(saveFromMenu(QStringLiteral("Save As"), file(chosen)).empty());
-        expectWrittenAs(file(written));
-        if (QLatin1String(chosen) != QLatin1String(written)) {
-            EXPECT_FALSE(QFileInfo::exists(file(chosen)));
-        }
-        ASSERT_TRUE(reopensAs<EditModeProject>(file(written)));
-    }
+    });
 
     // Save writes the project's own file, whatever its suffix.
     window().project()->projectFile()->setModified(true);
@@ -144,13 +155,7 @@ TEST_F(SaveAsNameTest, CreateModeNamesEndInTheCreateModeSuffix)
         {"c.emvn", "c.emvn.cmvn"}, {"c.CMVN", "c.CMVN.cmvn"}, {"c.zip", "c.zip.cmvn"},
         {"c.stl", "c.stl.cmvn"},   {"c.cmvn", "c.cmvn"},
     };
-    for (const auto& [chosen, written] : cases) {
-        SCOPED_TRACE(chosen);
-        window().newCreateProject();
-        EXPECT_TRUE(saveFromMenu(QStringLiteral("Save As"), file(chosen)).empty());
-        expectWrittenAs(file(written));
-        ASSERT_TRUE(reopensAs<CreateModeProject>(file(written)));
-    }
+    expectEachSavedAs<CreateModeProject>(cases, [this] { window().newCreateProject(); });
 }
 
 // The file dialog asked about the name chosen; the name made of it is asked about here.
