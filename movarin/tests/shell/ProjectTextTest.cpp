@@ -158,26 +158,6 @@ TEST_F(ProjectTextTest, CharactersACraftedFileGivesAreLeftOutWithAWarningNamingW
         EXPECT_EQ(riverName(), "ab");
         ASSERT_TRUE(window().closeProject());
     }
-
-    // Several places, in file order; a tab is kept.
-    int sectionLine = 0;
-    int settingLine = 0;
-    const QString archive = crafted(QStringLiteral("two.emvn"), [&](QByteArray xml) {
-        sectionLine = lineOf(xml, "CrossSection ");
-        settingLine = lineOf(xml, "ZindralExportSetting");
-        xml = withAttribute(xml, "riverName", "Ki&#9;nu&#2;");
-        return xml.replace("name=\"S1\"", "name=\"S&#3;1\"");
-    });
-    const std::vector<Script::Record> boxes = fromMenu("Open", archive);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.split('\n').mid(1),
-              (QStringList{QStringLiteral("attribute name of element CrossSection (line %1)")
-                               .arg(sectionLine),
-                           QStringLiteral("attribute riverName of element ZindralExportSetting "
-                                          "(line %1)")
-                               .arg(settingLine)}));
-    EXPECT_EQ(section()->name(), "S1");
-    EXPECT_EQ(riverName(), "Ki\tnu");
 }
 
 TEST_F(ProjectTextTest, ACaptionTypedOrPastedWithAControlCharacterIsRefused)

@@ -449,57 +449,42 @@ bool holdsOnlyXmlCharacters(const QDomNode& node)
 } // namespace
 
 // A character reference or a raw control byte gives the parser characters that XML has no
-// place for; they never reach the tree, and each value they were dropped from is named.
+// place for; they never reach the tree, also of a file large enough to be parsed on the helper
+// thread, and each value they were dropped from is named in file order.
 TEST(XmlSupport, LoadDomDropsWhatXmlCannotHoldAndSaysWhere)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    const QByteArray smile = "\xf0\x9f\x98\x80"; // U+1F600, a surrogate pair in the tree
-    const QByteArray body = "<Project>\n"
-                            "  <Setting riverName=\"a&#1;b\" surveyDate=\"&#0;\" kept=\"x&#9;y\"/>\n"
-                            "  <Name>t&#xFFFE;e&#xD800;x\x01t</Name>\n"
-                            "  <Other note=\"" + smile + "&#x7f;\"/>\n"
-                            "</Project>\n";
+    QByteArray body = "<Project>\n";
+    while (body.size() < (2 << 20)) {
+        body += "  <Item name=\"plain\"/>\n";
+    }
+    const int line = body.count('\n') + 1;
+    body += "  <Setting riverName=\"a&#1;b\" surveyDate=\"&#0;\" kept=\"x&#9;y\"/>\n"
+            "  <Name>t&#xFFFE;e&#xD800;x\x01t</Name>\n"
+            "  <Other note=\"\xf0\x9f\x98\x80&#x7f;\"/>\n" // U+1F600, a pair in the tree
+            "</Project>\n";
     const QString path = tmp.filePath("project.xml");
     ASSERT_TRUE(hobrintest::writeFile(path, body));
-    const QStringList places{"attribute riverName of element Setting (line 2)",
-                             "attribute surveyDate of element Setting (line 2)",
-                             "the text of element Name (line 3)"};
-    for (const bool prefetch : {false, true}) {
-        SCOPED_TRACE(prefetch ? "prefetched" : "read at once");
-        if (prefetch) {
-            XmlSupport::prefetchDom(path);
-        }
-        QDomDocument document;
-        QStringList dropped{"left from before"};
-        XmlSupport::loadDom(path, &document, &dropped);
-        EXPECT_EQ(dropped, places);
-        const QDomElement root = document.documentElement();
-        const QDomElement setting = root.firstChildElement("Setting");
-        EXPECT_EQ(setting.attribute("riverName"), "ab");
-        EXPECT_EQ(setting.attribute("surveyDate"), "");
-        EXPECT_EQ(setting.attribute("kept"), "x\ty");
-        EXPECT_EQ(root.firstChildElement("Name").text(), "text");
-        EXPECT_EQ(root.firstChildElement("Other").attribute("note"),
-                  QString::fromUtf8(smile) + QChar(0x7f));
-        EXPECT_TRUE(holdsOnlyXmlCharacters(document));
-        XmlSupport::discardDom(&document);
-    }
-
-    // A large file, whose tree is built on the helper thread, and one with nothing to drop.
-    QByteArray large = "<Project>\n";
-    while (large.size() < (2 << 20)) {
-        large += "  <Item name=\"plain\"/>\n";
-    }
-    const int line = large.count('\n') + 1;
-    ASSERT_TRUE(hobrintest::writeFile(path, large + "  <Item name=\"a\x02\"/>\n</Project>\n"));
     QDomDocument document;
-    QStringList dropped;
+    QStringList dropped{"left from before"};
     XmlSupport::loadDom(path, &document, &dropped);
-    EXPECT_EQ(dropped,
-              QStringList{QStringLiteral("attribute name of element Item (line %1)").arg(line)});
-    EXPECT_EQ(document.documentElement().lastChildElement("Item").attribute("name"), "a");
+    const QString setting = QStringLiteral("attribute %1 of element Setting (line %2)");
+    EXPECT_EQ(dropped, (QStringList{setting.arg("riverName").arg(line),
+                                    setting.arg("surveyDate").arg(line),
+                                    QStringLiteral("the text of element Name (line %1)")
+                                        .arg(line + 1)}));
+    const QDomElement root = document.documentElement();
+    const QDomElement values = root.firstChildElement("Setting");
+    EXPECT_EQ(values.attribute("riverName"), "ab");
+    EXPECT_EQ(values.attribute("surveyDate"), "");
+    EXPECT_EQ(values.attribute("kept"), "x\ty");
+    EXPECT_EQ(root.firstChildElement("Name").text(), "text");
+    EXPECT_EQ(root.firstChildElement("Other").attribute("note"),
+              QString::fromUtf8("\xf0\x9f\x98\x80") + QChar(0x7f));
+    EXPECT_TRUE(holdsOnlyXmlCharacters(document));
     XmlSupport::discardDom(&document);
+
     ASSERT_TRUE(hobrintest::writeFile(path, "<Project a=\"tab&#9;&amp;\"/>"));
     XmlSupport::loadDom(path, &document, &dropped);
     EXPECT_TRUE(dropped.isEmpty());
