@@ -390,6 +390,7 @@ guimisc::FileState Project::readAheadOfLoad(const QString& mainFile)
 bool Project::zipTo(const QString& archive)
 {
     m_zipFailureReported = false;
+    m_zipFailure.clear();
     const QDir work(m_workFolder);
     QStringList members{work.relativeFilePath(m_mainfile->absoluteFilename())};
     FilesOfFolder files(work.absolutePath());
@@ -410,6 +411,7 @@ bool Project::zipTo(const QString& archive)
         workspace ? workspace->tmpFileName()
                   : guimisc::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
     if (!QDir().mkdir(folder)) {
+        m_zipFailure = tr("Could not make the folder %1.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     const guimisc::FolderDeleter removeFolder(folder);
@@ -419,9 +421,23 @@ bool Project::zipTo(const QString& archive)
         guimisc::ZipSupport::createZipArchiveProcess(temporary, m_workFolder, members,
                                                      m_storedSuffixes));
     const bool ok = waitForProcess(process.get(), tr("Saving project file..."), 0);
+    if (!ok && !m_isCanceled) {
+        m_zipFailure = process->error() == QProcess::FailedToStart
+                           ? tr("The zip tool could not be started.")
+                       : process->exitStatus() == QProcess::CrashExit
+                           ? tr("The zip tool crashed.")
+                           : tr("The zip tool failed (exit code %1).").arg(process->exitCode());
+    }
     process.reset();
 
-    if (!ok || QFileInfo(temporary).size() <= 0 || !replaceArchive(temporary, archive)) {
+    if (!ok) {
+        return false;
+    }
+    if (QFileInfo(temporary).size() <= 0) {
+        m_zipFailure = tr("The zip tool wrote no archive.");
+        return false;
+    }
+    if (!replaceArchive(temporary, archive)) {
         return false;
     }
     m_filename = archive;
@@ -533,6 +549,11 @@ bool Project::waitForProcess(QProcess* process, const QString& message, int maxE
 bool Project::zipFailureReported() const
 {
     return m_zipFailureReported;
+}
+
+const QString& Project::zipFailure() const
+{
+    return m_zipFailure;
 }
 
 void Project::openWorkFolder()

@@ -117,6 +117,10 @@ public:
     /// True when the last `zipTo` failed and has told the user why in a message box of its
     /// own (the archive could not be replaced), so that the caller adds no second one.
     bool zipFailureReported() const;
+    /// Why the last `zipTo` failed, as the user is told it, when it failed of itself and did
+    /// not report it (the tool failed, or wrote nothing); empty after a good packing, a
+    /// cancelled one or one that reported its failure.
+    const QString& zipFailure() const;
     /// True when `path`, its links followed, lies in the work folder: an archive saved there
     /// would go with the folder when the project closes.
     bool isInsideWorkFolder(const QString& path) const;
@@ -152,6 +156,7 @@ private:
     bool m_isFinished = false;
     bool m_isCanceled = false;
     bool m_zipFailureReported = false;
+    QString m_zipFailure;
     // Kept for the length of one save, whoever runs it (a cache, not the project's state).
     mutable QSet<QString> m_checkedFolders;
 };
