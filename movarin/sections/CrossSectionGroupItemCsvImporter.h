@@ -10,7 +10,9 @@ namespace varnel {
 
 /// Reads cross sections from comma-separated text: one section per line, no header line,
 /// the fields (split by `guimisc::StringSupport::parseCSVLine`) name, startX, startY, endX,
-/// endY; further fields are ignored. The file is read as text in the locale's encoding.
+/// endY; further fields are ignored. The file is read as text in the locale's encoding, or
+/// as UTF-8 when it begins with the UTF-8 byte-order mark, which is skipped (QTextStream's
+/// detection of Unicode text, on by default).
 ///
 /// A line with fewer than five fields, a coordinate that is not a finite number ("nan" and
 /// "inf" are not) or lies beyond `tin::core::PlanCoordinate::MAX_MAGNITUDE`, or a start

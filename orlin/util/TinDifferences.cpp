@@ -13,8 +13,8 @@
 #include "orlin/core/Rect.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/VertexTriple.h"
 #include "orlin/util/TriangleBucketGrid.h"
-#include "orlin/support/HashMix.h"
 #include "orlin/support/LinearProbingTableT.h"
 
 namespace tin {
@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    using Triple = std::array<core::Point const*, 3>;
+    using Triple = core::VertexTriple;
 
     struct Slot {
         Triple key{};
@@ -99,23 +99,11 @@ private:
     };
     struct SlotTraits {
         static std::size_t hashOf(Slot const& s) { return hashOf(s.key); }
-        static std::size_t hashOf(Triple const& k)
-        {
-            auto word = [](core::Point const* p) {
-                return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-            };
-            return static_cast<std::size_t>(
-                support::mixWords(support::mixWords(word(k[0]), word(k[1])), word(k[2])));
-        }
+        static std::size_t hashOf(Triple const& k) { return core::VertexTripleHash()(k); }
         static bool occupied(Slot const& s) { return s.key[0] != nullptr; }
     };
 
-    static Triple tripleOf(core::Triangle const& t)
-    {
-        Triple k{t.point1().get(), t.point2().get(), t.point3().get()};
-        std::sort(k.begin(), k.end(), std::less<core::Point const*>());
-        return k;
-    }
+    static Triple tripleOf(core::Triangle const& t) { return core::vertexTriple(t); }
 
     Slot* claim(Triple const& key)
     {

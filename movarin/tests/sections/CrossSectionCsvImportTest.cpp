@@ -91,6 +91,17 @@ TEST_F(CrossSectionCsvImportTest, SectionsComeFirstInFileOrderAsOneUndoStep)
     EXPECT_EQ(names(), QStringList({"A", "B, left", "C", "drawn"}));
 }
 
+// A file saved by an editor on Windows begins with a UTF-8 byte-order mark: it is no part
+// of the first section's name.
+TEST_F(CrossSectionCsvImportTest, ByteOrderMarkIsNoPartOfTheFirstName)
+{
+    EXPECT_TRUE(import(writeCsv("\xEF\xBB\xBF" "A,1,2,3,4\nB,5,6,7,8\n")).empty());
+    EXPECT_EQ(names(), QStringList({"A", "B"}));
+    EXPECT_EQ(group()->crossSections()[0]->name().size(), 1);
+    EXPECT_TRUE(import(writeCsv("\xEF\xBB\xBF" "\"C\",1,2,3,4\n")).empty());
+    EXPECT_EQ(names(), QStringList({"C", "A", "B"}));
+}
+
 TEST_F(CrossSectionCsvImportTest, ALineThatHoldsNoSectionStopsTheReading)
 {
     struct Case {
