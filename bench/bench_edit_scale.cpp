@@ -26,7 +26,9 @@
 // Bare baselines in the same run, on the same input, in a process of their own: the bare
 // `TinModifier::add` of the same extended TIN into a copy of the edited TIN (Return, the
 // vertex-drag apply); unzip of the saved archive plus the TIN archive reader on both saved
-// ".tin" files (open, reopen); `calculateDifferences` of the two TINs read (soil volume);
+// ".tin" files (open, reopen); the comparison the soil volume made before its cut and fill were
+// integrated exactly, of the two TINs read: their unshared triangles through `TinOverlay`, the
+// volumes summed per region (soil volume; goal within 1.5 times it at 1 M, under 10 s at 5 M);
 // `snprintf` of every number the LandXML file holds, the points' ids and "y x z" and the faces'
 // corner numbers of both surfaces (LandXML export).
 //
@@ -87,11 +89,21 @@
 #include "movarin/survey/ReadOnlyTinItem.h"
 #include "movarin/survey/TinItem.h"
 
+#include "orlin/core/Point2D.h"
+#include "orlin/core/Point2DIRing.h"
+#include "orlin/core/Point2DIRingTree.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/io/TinTinImporter.h"
 #include "orlin/support/HashMix.h"
+#include "orlin/util/RegionTinMap.h"
+#include "orlin/util/TinDifferences.h"
+#include "orlin/util/TinMerge.h"
 #include "orlin/util/TinModifier.h"
+#include "orlin/util/TinOverlay.h"
+
+#include <geos/geom/Point.h>
+#include <geos/geom/Polygon.h>
 
 #include <guimisc/UserDialogScript.h>
 
@@ -171,7 +183,7 @@ bool interactive(int k)
 // The baselines, and which one each step is set beside (-1: none).
 enum Bare { BareAdd, BareReads, BareDifferences, BareFormat, kBares };
 const char* const kBareNames[kBares] = {"TinModifier::add", "unzip + 2 TIN reads",
-                                        "calculateDifferences", "snprintf of numbers"};
+                                        "overlay differences", "snprintf of numbers"};
 int bareOf(int step)
 {
     switch (step) {
@@ -961,6 +973,47 @@ double bestOf(Make make)
     return best;
 }
 
+/// The soil volume's comparison as it was before cut and fill were integrated piece by piece,
+/// kept as the baseline of the soil volume: the triangles the two TINs do not share laid over
+/// each other by the overlay, the regions only one of them covers dropped, and each region's
+/// volume between the two surfaces added to fill or cut by its sign.
+double overlayDifferences(const tin::core::Tin& a, const tin::core::Tin& b)
+{
+    std::vector<std::shared_ptr<tin::core::Triangle>> firstOnly;
+    std::vector<std::shared_ptr<tin::core::Triangle>> secondOnly;
+    tin::util::TinDifferences::unsharedTriangles(a, b, nullptr, &firstOnly, &secondOnly);
+    const tin::core::Tin first(firstOnly);
+    const tin::core::Tin second(secondOnly);
+    const auto coveredByBoth = [&](const tin::core::Point2DIRingTree& tree) {
+        std::unique_ptr<geos::geom::Point> p(tree.geosPolygon()->getInteriorPoint());
+        const tin::core::Point2D at(p->getX(), p->getY());
+        double z = 0.0;
+        return first.interpolatedElevation(at, &z) && second.interpolatedElevation(at, &z);
+    };
+    std::vector<std::shared_ptr<tin::core::Point2DIRingTree>> regions;
+    tin::util::RegionTinMap firstRegions;
+    tin::util::RegionTinMap secondRegions;
+    tin::util::TinOverlay::overlayTins(
+        first, second,
+        [&](std::vector<std::shared_ptr<tin::core::Point2DIRingTree>>& trees, const tin::core::Tin&,
+            const tin::core::Tin&) { tin::util::TinMerge::keepOrDropRegions(trees, coveredByBoth); },
+        &regions, &firstRegions, &secondRegions);
+    double fill = 0;
+    double cut = 0;
+    for (const auto& tree : regions) {
+        for (const auto& member : tin::core::Point2DIRingTree::allMemberRings(tree)) {
+            const auto inFirst = firstRegions.find(member->ring().get());
+            const auto inSecond = secondRegions.find(member->ring().get());
+            if (inFirst != firstRegions.end() && inSecond != secondRegions.end()) {
+                const double d = tin::util::TinDifferences::volume(inSecond->second)
+                                 - tin::util::TinDifferences::volume(inFirst->second);
+                (d > 0 ? fill : cut) += d;
+            }
+        }
+    }
+    return fill - cut;
+}
+
 /// The numbers of a TIN's `Surface` in a LandXML file formatted with snprintf: each distinct
 /// corner's id and "y x z" with three decimals, each face's three corner ids; the seconds the
 /// formatting alone took.
@@ -1093,16 +1146,7 @@ BareRecord runBare(int n)
 
         const tin::core::Tin base = tin::io::TinTinImporter().importTin((folder + "/readOnlyTin.tin").c_str());
         const tin::core::Tin edited = tin::io::TinTinImporter().importTin((folder + "/tin.tin").c_str());
-        r.seconds[BareDifferences] = bestOf([&] {
-            bool ok = false;
-            double plus = 0;
-            double minus = 0;
-            tin::util::TinModifier::calculateDifferences(base, edited, &ok, &plus, &minus);
-            if (!ok) {
-                throw std::runtime_error("the bare differences failed");
-            }
-            return plus - minus;
-        });
+        r.seconds[BareDifferences] = bestOf([&] { return overlayDifferences(base, edited); });
         std::vector<char> buffer(1 << 20);
         double best = 0;
         for (int k = 0; k < kBareRuns; ++k) {
@@ -1254,11 +1298,15 @@ std::string goalOf(int k, long n)
     if (interactive(k)) {
         return k == MoldReturn && n == 1000000 ? "< 0.2 s" : "< 0.3 s";
     }
+    if (k == SoilVolume && n == 1000000) {
+        return "< 1.5x bare";
+    }
     if (n < 5000000) {
         return "";
     }
     switch (k) {
     case SoilVolume:
+        return "< 1.5x bare, < 10 s";
     case Reopen:
         return "< 1.5x bare";
     case LandXml:

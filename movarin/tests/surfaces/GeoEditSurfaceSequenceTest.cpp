@@ -13,6 +13,7 @@
 #include "movarin/shell/MainWindowActionManager.h"
 
 #include "orlin/core/PointFactory.h"
+#include "orlin/testsupport/CutFillOracle.h"
 #include "orlin/util/TriangleRun.h"
 
 #include <QApplication>
@@ -433,6 +434,14 @@ private:
         const std::string faults = TinWholeness::of(edited()).faultsAgainst(m_whole);
         if (!faults.empty()) {
             fail(faults);
+        }
+        // Cut and fill as the soil volume gets them, against their definition.
+        bool ok = false;
+        double plus = 0.0, minus = 0.0;
+        tin::util::TinModifier::calculateDifferences(base(), edited(), &ok, &plus, &minus);
+        const std::string volumes = cutfilltest::disagreement(plus, minus, cutfilltest::integrate(base(), edited()));
+        if (!ok || !volumes.empty()) {
+            fail(ok ? volumes : "the cut and fill failed");
         }
     }
 
