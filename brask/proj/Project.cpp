@@ -404,17 +404,20 @@ bool Project::zipTo(const QString& archive)
 
     // The new archive is made in a folder of this save's own in the workspace (beside the
     // work folder without a main window), where the zip tool puts its temporary file too.
-    // Whatever a failed, killed or cancelled run leaves there goes with that folder, so no
-    // file of the workspace is ever chosen by its name.
+    // Whatever a failed or cancelled run leaves there goes with that folder, so no file of
+    // the workspace is ever chosen by its name. The folder is named and locked as a work
+    // folder is: when this program is killed while it packs, a later start's clean-up finds
+    // its lock free and removes it, and no start takes it while this save runs.
     const ProjectWorkspace* workspace = m_mainWindow ? m_mainWindow->workspace() : nullptr;
-    const QString folder =
-        workspace ? workspace->tmpFileName()
-                  : guimisc::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
-    if (!QDir().mkdir(folder)) {
+    const QString folder = newWorkfolderName(
+        workspace ? workspace->workspace().absolutePath() : QFileInfo(m_workFolder).absolutePath());
+    WorkFolderLock lock;
+    // Declared after the lock, so that the folder goes before its lock is let go.
+    const guimisc::FolderDeleter removeFolder(folder);
+    if (!lock.acquire(folder)) {
         m_zipFailure = tr("Could not make the folder %1.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    const guimisc::FolderDeleter removeFolder(folder);
     const QString temporary = QDir(folder).absoluteFilePath(QStringLiteral("project.zip"));
 
     std::unique_ptr<QProcess> process(

@@ -107,7 +107,10 @@ public:
     /// failed, was cancelled or the archive could not be replaced; the earlier archive at
     /// that path then stays as it was. When `archive` is a symbolic link, the file it leads
     /// to is replaced (or made, when it dangles) and the link stays. The archive is packed
-    /// in a fresh folder of the workspace that goes when packing ends, however it ends.
+    /// in a fresh folder of the workspace that goes when packing ends, however it ends; it
+    /// is named (`newWorkfolderName`) and locked (`WorkFolderLock`) as a work folder is, so
+    /// that the one a program killed while packing leaves is removed by a later start
+    /// (`ProjectWorkspace::removeAbandonedWorkFolders`) and none is while its save runs.
     /// Members named with one of the stored suffixes are stored, the others deflated.
     bool zipTo(const QString& archive);
     /// The name endings (".tin", say) of the members that `zipTo` stores without

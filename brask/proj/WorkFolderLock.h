@@ -4,13 +4,13 @@
 
 namespace mvc::proj {
 
-/// The lock of a work folder: an advisory lock (flock, exclusive) on the folder's file
-/// "lock", held through an open file of this object for as long as it lives. The operating
-/// system releases it when the holder ends however it ends (a crash, SIGKILL), so a free
-/// lock tells a work folder that no running program uses from one that a program has open.
-/// The lock belongs to the open file, not the process: a second open of the same file, in
-/// this program or another, finds it held. The file is not handed to child programs (the zip
-/// tool).
+/// The lock of a work folder (or of the folder a save packs in): an advisory lock (flock,
+/// exclusive) on the folder's file "lock", held through an open file of this object for as
+/// long as it lives. The operating system releases it when the holder ends however it ends
+/// (a crash, SIGKILL), so a free lock tells a work folder that no running program uses from
+/// one that a program has open. The lock belongs to the open file, not the process: a second
+/// open of the same file, in this program or another, finds it held. The file is not handed
+/// to child programs (the zip tool).
 ///
 /// POSIX only. Not copyable.
 class WorkFolderLock {

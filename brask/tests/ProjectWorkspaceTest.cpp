@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -33,14 +32,6 @@ void makeFolder(const QString& path, bool withLock = true)
     if (withLock) {
         ASSERT_TRUE(writeFile(path + "/lock", ""));
     }
-}
-
-// Whether a program of its own can take the file's lock now (util-linux flock, no wait).
-bool lockableByAnotherProgram(const QString& lockFile)
-{
-    return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"),
-                                                       lockFile, QStringLiteral("true")})
-           == 0;
 }
 
 // Removes the folder when the test ends, after the projects made later (QDir removes
@@ -69,15 +60,7 @@ TEST(ProjectWorkspaceTest, OnlyWorkFoldersNoProgramHoldsAreRemoved)
     const QString other = inWorkspace(hexName('2'));
     makeFolder(other);
     QProcess holder;
-    // Without a fork, so that the program killed is the one that holds the lock.
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-F"), QStringLiteral("-x"),
-                                           other + "/lock", QStringLiteral("sleep"),
-                                           QStringLiteral("60")});
-    ASSERT_TRUE(holder.waitForStarted(10000));
-    for (int i = 0; i < 500 && lockableByAnotherProgram(other + "/lock"); ++i) {
-        QThread::msleep(10);
-    }
-    ASSERT_FALSE(lockableByAnotherProgram(other + "/lock"));
+    ASSERT_TRUE(holdLockInAnotherProgram(holder, other + "/lock"));
 
     // Abandoned: with a free lock, without a lock file, and one a removal left half done.
     makeFolder(inWorkspace(hexName('3')));

@@ -18,7 +18,10 @@ namespace varnel {
 /// "inf" are not) or lies beyond `tin::core::PlanCoordinate::MAX_MAGNITUDE`, or a start
 /// equal to its end stops the reading with the warning "Parse
 /// failed at line <n>" (lines counted from 1); the sections of the lines before it are
-/// kept. A file that cannot be opened gives no sections and no message.
+/// kept. A name loses the characters a project file cannot hold
+/// (`guimisc::StringSupport::withoutNonXmlCharacters`); when any did, one warning after the
+/// reading counts the names that lost some. A file that cannot be opened gives no sections
+/// and no message.
 class CrossSectionGroupItem::CsvImporter {
 public:
     CsvImporter() = delete;
