@@ -8,6 +8,7 @@
 #include "support/QtPrinters.h"
 
 #include "movarin/sections/CrossSectionItem.h"
+#include "movarin/sections/ExportNumberFormat.h"
 #include "movarin/sections/GeoDataGroupItem.h"
 #include "movarin/shell/EditModeMainWindowModelRootItem.h"
 
@@ -24,14 +25,203 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace varnel::test {
 namespace {
 
 const QString SCHEMA = QStringLiteral(MOVARIN_SHARED_DATA_DIR "/landxml/LandXML-1.2.xsd");
+
+/// What an edited TIN may hold that a LandXML reader would stumble on, or that must survive.
+enum class Flaw {
+    /// Every other triangle runs clockwise.
+    Clockwise,
+    /// The node at (50, 50) split into two vertices 0.2 mm apart on one written text, with
+    /// the two slivers between them.
+    NearVertices,
+    /// A vertex 0.2 mm off the edge from (20, 20) to (30, 20), so that the sliver between
+    /// them has three written corners on a line.
+    Sliver,
+    /// The square from (60, 60) to (90, 90) raised by 2 m, its outline a vertical step with
+    /// walls of two triangles per grid edge.
+    Step,
+};
+
+/// A TIN over [0, 100]² as `planeTin` makes it, with the flaw. Its plan area is 10,000 m² and
+/// its outline 400 m long whatever the flaw; `near` (when given) gets the two vertices of
+/// `Flaw::NearVertices`.
+tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
+                         std::vector<std::shared_ptr<tin::core::Point>>* near = nullptr)
+{
+    using PointPtr = std::shared_ptr<tin::core::Point>;
+    constexpr int CELLS = 10;
+    const auto make = [&](double x, double y, double z) {
+        return std::make_shared<tin::core::Point>(x, y, z);
+    };
+    std::vector<PointPtr> nodes;
+    for (int j = 0; j <= CELLS; ++j) {
+        for (int i = 0; i <= CELLS; ++i) {
+            nodes.push_back(make(10.0 * i, 10.0 * j, plane.at(10.0 * i, 10.0 * j)));
+        }
+    }
+    const auto node = [&](int i, int j) { return nodes[static_cast<std::size_t>(j * 11 + i)]; };
+    // The step's raised copies of the nodes of the square's cells, its border included.
+    const auto raised = [](int i, int j) { return i >= 6 && i <= 9 && j >= 6 && j <= 9; };
+    std::map<std::pair<int, int>, PointPtr> high;
+    for (int j = 6; j <= 9 && flaw == Flaw::Step; ++j) {
+        for (int i = 6; i <= 9; ++i) {
+            high[{i, j}] = make(10.0 * i, 10.0 * j, node(i, j)->elevation() + 2.0);
+        }
+    }
+    const PointPtr west = make(50.0001, 50.0, plane.at(50.0, 50.0));
+    const PointPtr east = make(50.0003, 50.0, plane.at(50.0, 50.0));
+    const PointPtr off = make(25.0, 20.0002, plane.at(25.0, 20.0));
+    if (near && flaw == Flaw::NearVertices) {
+        *near = {west, east};
+    }
+
+    std::vector<std::array<PointPtr, 3>> triangles;
+    const auto corner = [&](int i, int j, int ci, int cj) {
+        // The cell's corner (i, j) as the cell (ci, cj) sees it.
+        if (flaw == Flaw::Step && raised(ci, cj) && raised(ci + 1, cj + 1)) {
+            return high[{i, j}];
+        }
+        if (flaw == Flaw::NearVertices && i == 5 && j == 5) {
+            // West of x = 50 the cells (4, 4) and (4, 5) meet the node, east the cell (5, 5)
+            // and the lower triangle of (5, 4).
+            return ci < 5 ? west : east;
+        }
+        return node(i, j);
+    };
+    for (int j = 0; j < CELLS; ++j) {
+        for (int i = 0; i < CELLS; ++i) {
+            std::array<PointPtr, 3> lower{corner(i, j, i, j), corner(i + 1, j, i, j),
+                                          corner(i + 1, j + 1, i, j)};
+            std::array<PointPtr, 3> upper{corner(i, j, i, j), corner(i + 1, j + 1, i, j),
+                                          corner(i, j + 1, i, j)};
+            if (flaw == Flaw::Sliver && i == 2 && j == 2) {
+                triangles.push_back({node(2, 2), off, node(3, 3)});
+                triangles.push_back({off, node(3, 2), node(3, 3)});
+                triangles.push_back({node(2, 2), node(3, 2), off});
+                lower = {};
+            }
+            if (flaw == Flaw::Clockwise && (i + j) % 2 == 0) {
+                std::swap(lower[1], lower[2]);
+                std::swap(upper[1], upper[2]);
+            }
+            for (const auto& t : {lower, upper}) {
+                if (t[0]) {
+                    triangles.push_back(t);
+                }
+            }
+        }
+    }
+    if (flaw == Flaw::NearVertices) {
+        triangles.push_back({node(5, 4), east, west});
+        triangles.push_back({node(5, 6), west, east});
+    }
+    if (flaw == Flaw::Step) {
+        // Each border edge of the square, ground and raised, as two walls.
+        using Node = std::pair<int, int>;
+        for (int k = 6; k < 9; ++k) {
+            const std::array<std::pair<Node, Node>, 4> edges{
+                {{{k, 6}, {k + 1, 6}}, {{9, k}, {9, k + 1}}, {{k + 1, 9}, {k, 9}}, {{6, k + 1}, {6, k}}}};
+            for (const auto& [a, b] : edges) {
+                const PointPtr ga = node(a.first, a.second);
+                const PointPtr gb = node(b.first, b.second);
+                triangles.push_back({ga, gb, high[b]});
+                triangles.push_back({ga, high[b], high[a]});
+            }
+        }
+    }
+    tin::core::Tin tin;
+    for (const auto& t : triangles) {
+        tin.addTriangle(t[0], t[1], t[2]);
+    }
+    return tin;
+}
+
+/// The `P` and `F` elements of an exported surface, to be spoilt on purpose.
+class WrittenSurface {
+public:
+    WrittenSurface(const QString& file, const QString& name)
+    {
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly) || !m_document.setContent(&input)) {
+            throw std::runtime_error("Cannot read " + file.toStdString());
+        }
+        const QDomNodeList surfaces = m_document.elementsByTagName(QStringLiteral("Surface"));
+        for (int i = 0; i < surfaces.count(); ++i) {
+            if (surfaces.at(i).toElement().attribute(QStringLiteral("name")) == name) {
+                m_pnts = surfaces.at(i).firstChildElement().firstChildElement(QStringLiteral("Pnts"));
+                m_faces = m_pnts.nextSiblingElement(QStringLiteral("Faces"));
+            }
+        }
+    }
+
+    QDomElement points() const { return m_pnts; }
+    QDomElement faces() const { return m_faces; }
+    int count(const QDomElement& parent) const { return parent.childNodes().count(); }
+    /// The id of the point written at plan position (x, y) and height z; 0 when none.
+    int idAt(double x, double y, double z) const
+    {
+        const QString text = ExportNumberFormat::fixed(y) + QLatin1Char(' ')
+            + ExportNumberFormat::fixed(x) + QLatin1Char(' ') + ExportNumberFormat::fixed(z);
+        for (QDomElement p = m_pnts.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
+            if (p.text() == text) {
+                return p.attribute(QStringLiteral("id")).toInt();
+            }
+        }
+        return 0;
+    }
+    void append(const QDomElement& parent, const QString& tag, const QString& text, int id = 0)
+    {
+        QDomElement element = m_document.createElement(tag);
+        if (id > 0) {
+            element.setAttribute(QStringLiteral("id"), id);
+        }
+        element.appendChild(m_document.createTextNode(text));
+        parent.toElement().appendChild(element);
+    }
+    /// Every face's corner ids through `map`, then the points renumbered 1..n in order with
+    /// the points `map` sends elsewhere left out.
+    void mergePoints(const std::map<int, int>& map)
+    {
+        std::map<int, int> number;
+        for (QDomElement p = m_pnts.firstChildElement(); !p.isNull();) {
+            const QDomElement next = p.nextSiblingElement();
+            const int id = p.attribute(QStringLiteral("id")).toInt();
+            if (map.count(id)) {
+                m_pnts.removeChild(p);
+            } else {
+                number[id] = static_cast<int>(number.size()) + 1;
+                p.setAttribute(QStringLiteral("id"), number[id]);
+            }
+            p = next;
+        }
+        for (QDomElement f = m_faces.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
+            QStringList ids = f.text().split(QLatin1Char(' '));
+            for (QString& id : ids) {
+                const auto to = map.find(id.toInt());
+                id = QString::number(number.at(to == map.end() ? id.toInt() : to->second));
+            }
+            f.firstChild().setNodeValue(ids.join(QLatin1Char(' ')));
+        }
+    }
+    void save(const QString& file) const { ASSERT_TRUE(writeFileBytes(file, m_document.toByteArray())); }
+
+private:
+    QDomDocument m_document;
+    QDomElement m_pnts;
+    QDomElement m_faces;
+};
 
 class LandXmlExportTest : public ExportsTest {
 protected:
@@ -53,9 +243,9 @@ protected:
     }
 
     /// Exports to `name`, saves the project and hands both to the checker with the schema
-    /// and the texts the file must carry (`--setting` arguments).
+    /// and the texts the file must carry (`--setting` arguments), and `more` arguments.
     void exportAndCheck(const QString& name, const std::function<void(QWidget*)>& fill = {},
-                        const QStringList& settings = {})
+                        const QStringList& settings = {}, const QStringList& more = {})
     {
         m_script.clearRecords();
         exportTo(scratch(name), fill);
@@ -68,6 +258,7 @@ protected:
         for (const QString& setting : settings) {
             arguments << QStringLiteral("--setting") << setting;
         }
+        arguments << more;
         const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), arguments);
         EXPECT_EQ(run.exitCode, 0) << name.toStdString() << '\n' << run.output.toStdString();
         EXPECT_TRUE(run.output.endsWith(QLatin1String("OK"))) << run.output.toStdString();
@@ -117,6 +308,106 @@ TEST_F(LandXmlExportTest, EveryStageOfAProjectGivesAValidFileTrueToItsTins)
          QStringLiteral("verticalDatum=B.S.L"),
          QStringLiteral("horizontalCoordinateSystemName=9(X,Y)"),
          QStringLiteral("differTp=+84.371")});
+}
+
+// Edited TINs hold what a reader that builds a triangulation from the file stumbles on:
+// clockwise triangles, vertices that fall together at millimetre precision, slivers of no
+// written area and vertical walls. Each surface is written as a TIN at its written precision,
+// as the checker sees it (its area handed on from the construction: 10,000 m² within an
+// outline of 400 m), and a vertical step keeps both its heights.
+TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
+{
+    const Plane ground{10.0, 0.02, 0.01};
+    const Plane designed{8.0, -0.015, 0.03};
+    const tin::core::Tin base = flawedTin(ground, Flaw::Clockwise);
+    const QStringList areas{QStringLiteral("--area"), QStringLiteral("original=10000,400"),
+                            QStringLiteral("--area"), QStringLiteral("designed=10000,400")};
+    // Points and faces written, from the construction: the grid's 121 nodes and 200
+    // triangles; the near vertices one point, their slivers left out; the vertex off the
+    // edge one more point, two triangles for one and the sliver left out; the step's 16
+    // raised corners for the 4 ground nodes under it, its walls left out.
+    const std::map<Flaw, std::pair<int, int>> expected{{Flaw::Clockwise, {121, 200}},
+                                                       {Flaw::NearVertices, {121, 200}},
+                                                       {Flaw::Sliver, {122, 201}},
+                                                       {Flaw::Step, {133, 200}}};
+    for (const auto& [flaw, counts] : expected) {
+        const QString name = QStringLiteral("flaw%1.xml").arg(static_cast<int>(flaw));
+        std::vector<std::shared_ptr<tin::core::Point>> near;
+        const tin::core::Tin edited = flawedTin(designed, flaw, &near);
+        setTins(&base, &edited);
+        exportTo(scratch(name));
+        const WrittenSurface written(scratch(name), QStringLiteral("designed"));
+        EXPECT_EQ(written.count(written.points()), counts.first) << name.toStdString();
+        EXPECT_EQ(written.count(written.faces()), counts.second) << name.toStdString();
+        if (!near.empty()) {
+            // Both vertices took the number of the one point they are written as (before a
+            // save numbers them its own way).
+            EXPECT_EQ(near[0]->id(), near[1]->id());
+            EXPECT_EQ(near[0]->id(), written.idAt(50.0, 50.0, designed.at(50.0, 50.0)));
+        }
+        exportAndCheck(name, {}, {}, areas);
+    }
+}
+
+// The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
+// written twice, a face of three points on a line, the step's raised corners merged into the
+// ground's on its outline) fails, naming what is wrong.
+TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
+{
+    const Plane designed{8.0, -0.015, 0.03};
+    const tin::core::Tin edited = flawedTin(designed, Flaw::Step);
+    setTins(&edited, &edited);
+    exportAndCheck(QStringLiteral("step.xml"));
+    const QString project = saveProject();
+    const auto refused = [&](const QString& spoilt, const QString& reason) {
+        const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {spoilt, project});
+        EXPECT_EQ(run.exitCode, 1) << reason.toStdString() << '\n' << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(reason)) << run.output.toStdString();
+    };
+    const auto spoil = [&](const char* file, const std::function<void(WrittenSurface&)>& how) {
+        WrittenSurface surface(scratch(QStringLiteral("step.xml")), QStringLiteral("designed"));
+        how(surface);
+        surface.save(scratch(QString::fromLatin1(file)));
+        return scratch(QString::fromLatin1(file));
+    };
+
+    refused(spoil("clockwise.xml",
+                  [](WrittenSurface& s) {
+                      QDomElement f = s.faces().firstChildElement();
+                      const QStringList ids = f.text().split(QLatin1Char(' '));
+                      f.firstChild().setNodeValue(ids[0] + ' ' + ids[2] + ' ' + ids[1]);
+                  }),
+            QStringLiteral("runs clockwise in plan"));
+    refused(spoil("twice.xml",
+                  [](WrittenSurface& s) {
+                      s.append(s.points(), QStringLiteral("P"),
+                               s.points().firstChildElement().text(), s.count(s.points()) + 1);
+                  }),
+            QStringLiteral("one point written twice"));
+    refused(spoil("line.xml",
+                  [&](WrittenSurface& s) {
+                      QStringList ids;
+                      for (const double x : {0.0, 10.0, 20.0}) {
+                          ids << QString::number(s.idAt(x, 0.0, designed.at(x, 0.0)));
+                      }
+                      s.append(s.faces(), QStringLiteral("F"), ids.join(QLatin1Char(' ')));
+                  }),
+            QStringLiteral("has zero written plan area"));
+    refused(spoil("merged.xml",
+                  [&](WrittenSurface& s) {
+                      // The corners on the square's outline, where the ground is written too.
+                      std::map<int, int> ground;
+                      for (int i = 6; i <= 9; ++i) {
+                          for (int j = 6; j <= 9; j += (i == 6 || i == 9) ? 1 : 3) {
+                              const double x = 10.0 * i;
+                              const double y = 10.0 * j;
+                              ground[s.idAt(x, y, designed.at(x, y) + 2.0)] =
+                                  s.idAt(x, y, designed.at(x, y));
+                          }
+                      }
+                      s.mergePoints(ground);
+                  }),
+            QStringLiteral("the points are not the TIN's corners as written (12 missing"));
 }
 
 // A text the file would carry, from the dialog or a section's name, holding a control
@@ -219,7 +510,8 @@ TEST_F(LandXmlExportTest, ProfilesKeepSixSignificantDigits)
 }
 
 // Not by permissions (the tests may run as root): a folder that does not exist, a device that
-// takes no byte, and a number that cannot be written half way through the document.
+// takes no byte, a surface point too far out to be written exactly, and a number that cannot
+// be written half way through the document.
 TEST_F(LandXmlExportTest, AFailedWriteSaysSoAndLeavesTheEarlierFile)
 {
     const tin::core::Tin tin = planeTin(Plane{1.0, 0.0, 0.0});
@@ -242,6 +534,14 @@ TEST_F(LandXmlExportTest, AFailedWriteSaysSoAndLeavesTheEarlierFile)
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         failsWith(QStringLiteral("/dev/full"));
     }
+    // A surface point 2·10^15 m out, where thousandths are no longer exact in a double.
+    tin::core::Tin far;
+    far.addTriangle(std::make_shared<tin::core::Point>(0.0, 0.0, 1.0),
+                    std::make_shared<tin::core::Point>(2e15, 0.0, 1.0),
+                    std::make_shared<tin::core::Point>(0.0, 1.0, 1.0));
+    setTins(&tin, &far);
+    failsWith(good);
+    setTins(&tin, &tin);
     addSection(QStringLiteral("broken"), QPointF(0.0, 0.0),
                QPointF(std::numeric_limits<double>::infinity(), 5.0));
     failsWith(good);

@@ -1,0 +1,314 @@
+#include "movarin/sections/LandXmlSurfaceWriter.h"
+
+#include "movarin/sections/ExportNumberFormat.h"
+
+#include "orlin/core/Point.h"
+#include "orlin/core/Tin.h"
+#include "orlin/core/Triangle.h"
+#include "orlin/support/HashMix.h"
+#include "orlin/support/LinearProbingTableT.h"
+
+#include <common/exception/RuntimeException.h>
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+namespace {
+
+// Nesting of the points and faces in the document: LandXML > Surfaces > Surface >
+// Definition > Pnts and Faces > P and F.
+constexpr int POINT_DEPTH = 5;
+// Bytes gathered before they go to the device.
+constexpr std::size_t CHUNK = 1 << 16;
+// Digits of a written coordinate whose thousandths are still exact in 64 bits, with room
+// for the difference of two of them.
+constexpr int MAX_DIGITS = 18;
+
+/// Bytes for the device, gathered in a reused buffer and written a chunk at a time.
+class ChunkedOutput {
+public:
+    explicit ChunkedOutput(QIODevice* device) : m_device(device) { m_bytes.resize(2 * CHUNK); }
+    ~ChunkedOutput() = default;
+
+    /// Room for `size` more bytes (at most `CHUNK`).
+    char* room(std::size_t size)
+    {
+        if (m_used + size > m_bytes.size()) {
+            flush();
+        }
+        return m_bytes.data() + m_used;
+    }
+    void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_bytes.data()); }
+    void append(const char* bytes, std::size_t size)
+    {
+        char* out = room(size);
+        std::copy(bytes, bytes + size, out);
+        commit(out + size);
+    }
+    void append(const QByteArray& bytes)
+    {
+        append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    void flush()
+    {
+        if (m_used > 0
+            && m_device->write(m_bytes.data(), static_cast<qint64>(m_used))
+                   != static_cast<qint64>(m_used)) {
+            throw common::exception::RuntimeException("Could not write the surface");
+        }
+        m_used = 0;
+    }
+
+private:
+    QIODevice* m_device;
+    std::vector<char> m_bytes;
+    std::size_t m_used = 0;
+};
+
+/// A line break and the indentation of `depth` as the writer formats, or nothing when it
+/// does not.
+QByteArray lineStart(const QXmlStreamWriter* writer, int depth)
+{
+    if (!writer->autoFormatting()) {
+        return QByteArray();
+    }
+    const int indent = writer->autoFormattingIndent();
+    const QByteArray unit = indent >= 0 ? QByteArray(indent, ' ') : QByteArray(-indent, '\t');
+    return QByteArray(1, '\n') + unit.repeated(depth);
+}
+
+template <std::size_t N>
+char* appendLiteral(char* out, const char (&text)[N])
+{
+    return std::copy(text, text + N - 1, out);
+}
+
+/// A point as written: its "y x z" in thousandths (the texts with the point taken out, so two
+/// points are equal exactly when their texts are) and its number, 0 for an empty slot.
+struct WrittenPoint {
+    std::array<std::int64_t, 3> yxz{};
+    int number = 0;
+};
+
+struct WrittenPointTraits {
+    static std::size_t hashOf(const WrittenPoint& p)
+    {
+        return static_cast<std::size_t>(tin::support::mixWords(
+            tin::support::mixWords(static_cast<std::uint64_t>(p.yxz[0]),
+                                   static_cast<std::uint64_t>(p.yxz[1])),
+            static_cast<std::uint64_t>(p.yxz[2])));
+    }
+    static bool occupied(const WrittenPoint& p) { return p.number != 0; }
+};
+
+/// The thousandths a fixed text with 3 decimals stands for.
+std::int64_t thousandths(const char* begin, const char* end, double value)
+{
+    const bool negative = *begin == '-';
+    const char* digits = negative ? begin + 1 : begin;
+    if (end - digits - 1 > MAX_DIGITS) {
+        throw common::exception::RuntimeException(
+            "Surface point too far from the origin to be written: " + std::to_string(value));
+    }
+    std::int64_t result = 0;
+    for (const char* c = digits; c != end; ++c) {
+        if (*c != '.') {
+            result = 10 * result + (*c - '0');
+        }
+    }
+    return negative ? -result : result;
+}
+
+/// A written point's plan position in thousandths: easting, northing.
+using PlanPosition = std::array<std::int64_t, 2>;
+
+/// Twice the plan area of a, b, c as written, positive when they run counter-clockwise with
+/// x the easting; exact.
+__int128 doubleArea(const PlanPosition& a, const PlanPosition& b, const PlanPosition& c)
+{
+    const auto product = [](std::int64_t u, std::int64_t v) {
+        return static_cast<__int128>(u) * static_cast<__int128>(v);
+    };
+    return product(b[0] - a[0], c[1] - a[1]) - product(b[1] - a[1], c[0] - a[0]);
+}
+
+/// A corner's text "y x z" (three fixed numbers separated by single blanks) and the key of
+/// its written point.
+struct WrittenText {
+    char text[3 * ExportNumberFormat::MAX_CHARS + 2];
+    std::size_t length = 0;
+    WrittenPoint key;
+    std::size_t hash = 0;
+
+    void set(const tin::core::Point& p)
+    {
+        const double values[3] = {p.y(), p.x(), p.elevation()};
+        char* end = text;
+        for (std::size_t k = 0; k < 3; ++k) {
+            char* const from = end;
+            end = ExportNumberFormat::appendFixed(end, values[k]);
+            key.yxz[k] = thousandths(from, end, values[k]);
+            *end++ = ' ';
+        }
+        length = static_cast<std::size_t>(end - text - 1);
+        hash = WrittenPointTraits::hashOf(key);
+    }
+};
+
+/// The written points of a surface: numbered as they are first met, looked up by text.
+class PointNumbering {
+public:
+    explicit PointNumbering(std::size_t pointCount)
+    {
+        m_table.reserve(pointCount);
+        m_plan.reserve(pointCount);
+    }
+
+    /// Starts loading the table where `written` will be looked up.
+    void prefetch(const WrittenText& written) const { m_table.prefetch(written.hash); }
+
+    /// The number of the point written as `written`, from 1 when it is met for the first
+    /// time; `isNew` says so.
+    int claim(const WrittenText& written, bool* isNew)
+    {
+        const auto [slot, added] = m_table.claim(
+            written.hash, [&](const WrittenPoint& s) { return s.yxz == written.key.yxz; });
+        if (added) {
+            *slot = written.key;
+            slot->number = static_cast<int>(m_plan.size()) + 1;
+            m_plan.push_back({written.key.yxz[1], written.key.yxz[0]});
+        }
+        *isNew = added;
+        return slot->number;
+    }
+
+    /// The plan position of a number given out.
+    const PlanPosition& plan(int number) const
+    {
+        return m_plan[static_cast<std::size_t>(number - 1)];
+    }
+
+private:
+    tin::support::LinearProbingTableT<WrittenPoint, WrittenPointTraits> m_table;
+    std::vector<PlanPosition> m_plan;
+};
+
+/// `Pnts`: a `P` per written point, each corner's id its point's number. Clearing the ids
+/// first lets an id of 0 mean "not yet met", so a corner shared by many triangles is looked up
+/// once. The look-ups trail the texts by a few corners, so that each slot of the table,
+/// met at random, is on its way to the cache by the time it is read.
+void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbering* numbering)
+{
+    constexpr std::size_t AHEAD = 16;
+    constexpr int PENDING = -1;
+    const auto& triangles = tin.allTriangles();
+    for (const auto& triangle : triangles) {
+        for (int i = 0; i < 3; ++i) {
+            triangle->point(i)->setId(0);
+        }
+    }
+    writer->writeStartElement(QStringLiteral("Pnts"));
+    writer->writeCharacters(QString());
+    const QByteArray indent = lineStart(writer, POINT_DEPTH);
+    ChunkedOutput out(writer->device());
+
+    std::array<WrittenText, AHEAD> texts;
+    std::array<tin::core::Point*, AHEAD> corners{};
+    std::size_t begun = 0;
+    std::size_t settled = 0;
+    const auto settle = [&] {
+        const std::size_t k = settled++ % AHEAD;
+        bool isNew = false;
+        const int number = numbering->claim(texts[k], &isNew);
+        corners[k]->setId(number);
+        if (!isNew) {
+            return;
+        }
+        out.append(indent);
+        char* c = out.room(sizeof texts[k].text + 32);
+        c = appendLiteral(c, "<P id=\"");
+        c = ExportNumberFormat::appendInt(c, number);
+        c = appendLiteral(c, "\">");
+        c = std::copy(texts[k].text, texts[k].text + texts[k].length, c);
+        c = appendLiteral(c, "</P>");
+        out.commit(c);
+    };
+    for (const auto& triangle : triangles) {
+        for (int i = 0; i < 3; ++i) {
+            tin::core::Point& p = *triangle->point(i);
+            if (p.id() != 0) {
+                continue;
+            }
+            if (begun - settled == AHEAD) {
+                settle();
+            }
+            const std::size_t k = begun++ % AHEAD;
+            texts[k].set(p);
+            numbering->prefetch(texts[k]);
+            corners[k] = &p;
+            p.setId(PENDING);
+        }
+    }
+    while (settled != begun) {
+        settle();
+    }
+    out.append(lineStart(writer, POINT_DEPTH - 1));
+    out.flush();
+    writer->writeEndElement();
+}
+
+/// `Faces`: an `F` per triangle of non-zero written area, counter-clockwise as written.
+void writeFaces(QXmlStreamWriter* writer, const tin::core::Tin& tin,
+                const PointNumbering& numbering)
+{
+    writer->writeStartElement(QStringLiteral("Faces"));
+    writer->writeCharacters(QString());
+    const QByteArray indent = lineStart(writer, POINT_DEPTH);
+    ChunkedOutput out(writer->device());
+    for (const auto& triangle : tin.allTriangles()) {
+        int ids[3] = {triangle->point(0)->id(), triangle->point(1)->id(),
+                      triangle->point(2)->id()};
+        const __int128 area =
+            doubleArea(numbering.plan(ids[0]), numbering.plan(ids[1]), numbering.plan(ids[2]));
+        if (area == 0) {
+            continue;
+        }
+        if (area < 0) {
+            std::swap(ids[1], ids[2]);
+        }
+        out.append(indent);
+        char* c = out.room(3 * 12 + 16);
+        c = appendLiteral(c, "<F>");
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                *c++ = ' ';
+            }
+            c = ExportNumberFormat::appendInt(c, ids[i]);
+        }
+        c = appendLiteral(c, "</F>");
+        out.commit(c);
+    }
+    out.append(lineStart(writer, POINT_DEPTH - 1));
+    out.flush();
+    writer->writeEndElement();
+}
+
+} // namespace
+
+void LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
+{
+    PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
+    writePoints(writer, tin, &numbering);
+    writeFaces(writer, tin, numbering);
+}
+
+} // namespace varnel
