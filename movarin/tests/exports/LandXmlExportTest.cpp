@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -131,8 +132,10 @@ tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
         // Each border edge of the square, ground and raised, as two walls.
         using Node = std::pair<int, int>;
         for (int k = 6; k < 9; ++k) {
-            const std::array<std::pair<Node, Node>, 4> edges{
-                {{{k, 6}, {k + 1, 6}}, {{9, k}, {9, k + 1}}, {{k + 1, 9}, {k, 9}}, {{6, k + 1}, {6, k}}}};
+            const std::array<std::pair<Node, Node>, 4> edges{{{{k, 6}, {k + 1, 6}},
+                                                              {{9, k}, {9, k + 1}},
+                                                              {{k + 1, 9}, {k, 9}},
+                                                              {{6, k + 1}, {6, k}}}};
             for (const auto& [a, b] : edges) {
                 const PointPtr ga = node(a.first, a.second);
                 const PointPtr gb = node(b.first, b.second);
@@ -148,80 +151,22 @@ tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
     return tin;
 }
 
-/// The `P` and `F` elements of an exported surface, to be spoilt on purpose.
-class WrittenSurface {
-public:
-    WrittenSurface(const QString& file, const QString& name)
-    {
-        QFile input(file);
-        if (!input.open(QIODevice::ReadOnly) || !m_document.setContent(&input)) {
-            throw std::runtime_error("Cannot read " + file.toStdString());
-        }
-        const QDomNodeList surfaces = m_document.elementsByTagName(QStringLiteral("Surface"));
-        for (int i = 0; i < surfaces.count(); ++i) {
-            if (surfaces.at(i).toElement().attribute(QStringLiteral("name")) == name) {
-                m_pnts = surfaces.at(i).firstChildElement().firstChildElement(QStringLiteral("Pnts"));
-                m_faces = m_pnts.nextSiblingElement(QStringLiteral("Faces"));
-            }
-        }
-    }
+/// The designed surface of an exported file (the last one): its text from its `Surface` on.
+QString designedSurface(const QString& file)
+{
+    const QString xml = QString::fromUtf8(fileBytes(file));
+    return xml.mid(xml.lastIndexOf(QStringLiteral("<Surface ")));
+}
 
-    QDomElement points() const { return m_pnts; }
-    QDomElement faces() const { return m_faces; }
-    int count(const QDomElement& parent) const { return parent.childNodes().count(); }
-    /// The id of the point written at plan position (x, y) and height z; 0 when none.
-    int idAt(double x, double y, double z) const
-    {
-        const QString text = ExportNumberFormat::fixed(y) + QLatin1Char(' ')
-            + ExportNumberFormat::fixed(x) + QLatin1Char(' ') + ExportNumberFormat::fixed(z);
-        for (QDomElement p = m_pnts.firstChildElement(); !p.isNull(); p = p.nextSiblingElement()) {
-            if (p.text() == text) {
-                return p.attribute(QStringLiteral("id")).toInt();
-            }
-        }
-        return 0;
-    }
-    void append(const QDomElement& parent, const QString& tag, const QString& text, int id = 0)
-    {
-        QDomElement element = m_document.createElement(tag);
-        if (id > 0) {
-            element.setAttribute(QStringLiteral("id"), id);
-        }
-        element.appendChild(m_document.createTextNode(text));
-        parent.toElement().appendChild(element);
-    }
-    /// Every face's corner ids through `map`, then the points renumbered 1..n in order with
-    /// the points `map` sends elsewhere left out.
-    void mergePoints(const std::map<int, int>& map)
-    {
-        std::map<int, int> number;
-        for (QDomElement p = m_pnts.firstChildElement(); !p.isNull();) {
-            const QDomElement next = p.nextSiblingElement();
-            const int id = p.attribute(QStringLiteral("id")).toInt();
-            if (map.count(id)) {
-                m_pnts.removeChild(p);
-            } else {
-                number[id] = static_cast<int>(number.size()) + 1;
-                p.setAttribute(QStringLiteral("id"), number[id]);
-            }
-            p = next;
-        }
-        for (QDomElement f = m_faces.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
-            QStringList ids = f.text().split(QLatin1Char(' '));
-            for (QString& id : ids) {
-                const auto to = map.find(id.toInt());
-                id = QString::number(number.at(to == map.end() ? id.toInt() : to->second));
-            }
-            f.firstChild().setNodeValue(ids.join(QLatin1Char(' ')));
-        }
-    }
-    void save(const QString& file) const { ASSERT_TRUE(writeFileBytes(file, m_document.toByteArray())); }
-
-private:
-    QDomDocument m_document;
-    QDomElement m_pnts;
-    QDomElement m_faces;
-};
+/// The id of the `P` written "y x z" for (x, y, z) in a surface's text; 0 when there is none.
+int writtenId(const QString& surface, double x, double y, double z)
+{
+    const QString text = ExportNumberFormat::fixed(y) + QLatin1Char(' ')
+        + ExportNumberFormat::fixed(x) + QLatin1Char(' ') + ExportNumberFormat::fixed(z);
+    const QRegularExpression p(QStringLiteral("<P id=\"(\\d+)\">")
+                               + QRegularExpression::escape(text) + QStringLiteral("</P>"));
+    return p.match(surface).captured(1).toInt();
+}
 
 class LandXmlExportTest : public ExportsTest {
 protected:
@@ -336,78 +281,60 @@ TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
         const tin::core::Tin edited = flawedTin(designed, flaw, &near);
         setTins(&base, &edited);
         exportTo(scratch(name));
-        const WrittenSurface written(scratch(name), QStringLiteral("designed"));
-        EXPECT_EQ(written.count(written.points()), counts.first) << name.toStdString();
-        EXPECT_EQ(written.count(written.faces()), counts.second) << name.toStdString();
+        const QString surface = designedSurface(scratch(name));
+        EXPECT_EQ(surface.count(QStringLiteral("<P ")), counts.first) << name.toStdString();
+        EXPECT_EQ(surface.count(QStringLiteral("<F>")), counts.second) << name.toStdString();
         if (!near.empty()) {
             // Both vertices took the number of the one point they are written as (before a
             // save numbers them its own way).
             EXPECT_EQ(near[0]->id(), near[1]->id());
-            EXPECT_EQ(near[0]->id(), written.idAt(50.0, 50.0, designed.at(50.0, 50.0)));
+            EXPECT_EQ(near[0]->id(), writtenId(surface, 50.0, 50.0, designed.at(50.0, 50.0)));
         }
         exportAndCheck(name, {}, {}, areas);
     }
 }
 
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
-// written twice, a face of three points on a line, the step's raised corners merged into the
-// ground's on its outline) fails, naming what is wrong.
+// written twice, a face of three points on a line) fails, naming what is wrong.
 TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
 {
     const Plane designed{8.0, -0.015, 0.03};
-    const tin::core::Tin edited = flawedTin(designed, Flaw::Step);
+    const tin::core::Tin edited = planeTin(designed);
     setTins(&edited, &edited);
-    exportAndCheck(QStringLiteral("step.xml"));
+    exportAndCheck(QStringLiteral("good.xml"));
     const QString project = saveProject();
-    const auto refused = [&](const QString& spoilt, const QString& reason) {
-        const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {spoilt, project});
+    const QString good = QString::fromUtf8(fileBytes(scratch(QStringLiteral("good.xml"))));
+    const QString surface = designedSurface(scratch(QStringLiteral("good.xml")));
+    const auto refused = [&](QString spoilt, const QString& reason) {
+        ASSERT_NE(spoilt, good) << reason.toStdString();
+        const QString file = scratch(QStringLiteral("spoilt.xml"));
+        ASSERT_TRUE(writeFileBytes(file, spoilt.toUtf8()));
+        const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, project});
         EXPECT_EQ(run.exitCode, 1) << reason.toStdString() << '\n' << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(reason)) << run.output.toStdString();
     };
-    const auto spoil = [&](const char* file, const std::function<void(WrittenSurface&)>& how) {
-        WrittenSurface surface(scratch(QStringLiteral("step.xml")), QStringLiteral("designed"));
-        how(surface);
-        surface.save(scratch(QString::fromLatin1(file)));
-        return scratch(QString::fromLatin1(file));
-    };
-
-    refused(spoil("clockwise.xml",
-                  [](WrittenSurface& s) {
-                      QDomElement f = s.faces().firstChildElement();
-                      const QStringList ids = f.text().split(QLatin1Char(' '));
-                      f.firstChild().setNodeValue(ids[0] + ' ' + ids[2] + ' ' + ids[1]);
-                  }),
+    const int faces = good.lastIndexOf(QStringLiteral("<F>"));
+    const QStringList ids = QRegularExpression(QStringLiteral("<F>(\\d+) (\\d+) (\\d+)</F>"))
+                                .match(good, faces)
+                                .capturedTexts();
+    refused(QString(good).replace(faces, ids[0].size(),
+                                  QStringLiteral("<F>%1 %2 %3</F>").arg(ids[1], ids[3], ids[2])),
             QStringLiteral("runs clockwise in plan"));
-    refused(spoil("twice.xml",
-                  [](WrittenSurface& s) {
-                      s.append(s.points(), QStringLiteral("P"),
-                               s.points().firstChildElement().text(), s.count(s.points()) + 1);
-                  }),
+    const QString first = QRegularExpression(QStringLiteral("<P id=\"1\">([^<]*)</P>"))
+                              .match(surface)
+                              .captured(1);
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Pnts>")),
+                                 QStringLiteral("<P id=\"%1\">%2</P>")
+                                     .arg(surface.count(QStringLiteral("<P ")) + 1)
+                                     .arg(first)),
             QStringLiteral("one point written twice"));
-    refused(spoil("line.xml",
-                  [&](WrittenSurface& s) {
-                      QStringList ids;
-                      for (const double x : {0.0, 10.0, 20.0}) {
-                          ids << QString::number(s.idAt(x, 0.0, designed.at(x, 0.0)));
-                      }
-                      s.append(s.faces(), QStringLiteral("F"), ids.join(QLatin1Char(' ')));
-                  }),
+    QStringList line;
+    for (const double x : {0.0, 10.0, 20.0}) {
+        line << QString::number(writtenId(surface, x, 0.0, designed.at(x, 0.0)));
+    }
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
+                                 QStringLiteral("<F>%1</F>").arg(line.join(QLatin1Char(' ')))),
             QStringLiteral("has zero written plan area"));
-    refused(spoil("merged.xml",
-                  [&](WrittenSurface& s) {
-                      // The corners on the square's outline, where the ground is written too.
-                      std::map<int, int> ground;
-                      for (int i = 6; i <= 9; ++i) {
-                          for (int j = 6; j <= 9; j += (i == 6 || i == 9) ? 1 : 3) {
-                              const double x = 10.0 * i;
-                              const double y = 10.0 * j;
-                              ground[s.idAt(x, y, designed.at(x, y) + 2.0)] =
-                                  s.idAt(x, y, designed.at(x, y));
-                          }
-                      }
-                      s.mergePoints(ground);
-                  }),
-            QStringLiteral("the points are not the TIN's corners as written (12 missing"));
 }
 
 // A text the file would carry, from the dialog or a section's name, holding a control

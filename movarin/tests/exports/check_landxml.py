@@ -376,7 +376,8 @@ def tin_area(tin):
 
 def outline_length(faces, points):
     """The plan length of the edges that only one written face has."""
-    count = collections.Counter(tuple(sorted((f[k], f[(k + 1) % 3]))) for f in faces for k in range(3))
+    count = collections.Counter(tuple(sorted((f[k], f[(k + 1) % 3])))
+                                for f in faces for k in range(3))
     length = 0.0
     for (i, j), n in count.items():
         if n == 1:
@@ -437,13 +438,14 @@ def check_surface(surface, tin, name, given_area):
     expected, outline = given_area if given_area else (tin_area(tin), outline_length(faces, points))
     tolerance = 1e-6 * expected + 0.0005 * outline
     if abs(area - expected) > tolerance:
-        fail("surface %s: written plan area %.6f, the TIN's %.6f (tolerance %.6f for an outline of %.3f)"
-             % (name, area, expected, tolerance, outline))
+        fail("surface %s: written plan area %.6f, the TIN's %.6f (tolerance %.6f for an outline"
+             " of %.3f)" % (name, area, expected, tolerance, outline))
 
     # Every triangle of the TIN with a written area is a face, and nothing else is.
     found = collections.Counter(canonical(tuple(points[i] for i in f)) for f in faces)
     texts = [tuple(fixed(v) for v in (p[1], p[0], p[2])) for p in tin.points]
-    expected_faces = collections.Counter(canonical(tuple(texts[c] for c in t)) for t in tin.triangles)
+    expected_faces = collections.Counter(canonical(tuple(texts[c] for c in t))
+                                         for t in tin.triangles)
     left_out = expected_faces.pop(None, 0)
     if found != expected_faces:
         fail("surface %s: %d faces, not the TIN's %d triangles of written area with their corners"
