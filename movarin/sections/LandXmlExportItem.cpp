@@ -219,12 +219,8 @@ void LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& na
     writer->writeStartElement(QStringLiteral("Surface"));
     writer->writeAttribute(QStringLiteral("name"), name);
     writer->writeAttribute(QStringLiteral("desc"), desc);
-    // A definition needs at least three points and one face.
-    if (tin && !tin->empty()) {
-        writer->writeStartElement(QStringLiteral("Definition"));
-        writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
+    if (tin) {
         LandXmlSurfaceWriter::write(writer, *tin);
-        writer->writeEndElement();
     }
     writer->writeEndElement();
 }

@@ -49,8 +49,9 @@ class EditModeMainWindowModelRootItem;
 /// decimals (`ExportNumberFormat`), except the L and H pairs of a profile's `PntList2D`,
 /// which keep 6 significant digits (1234.5678 as "1234.57"); coordinate pairs are written
 /// "y x". An empty profile
-/// gives a `CrossSect` without surface and a TIN without triangles a `Surface` without
-/// `Definition`, so that every file validates against the LandXML 1.2 schema.
+/// gives a `CrossSect` without surface and a TIN without a triangle of written plan area a
+/// `Surface` without `Definition`, so that every file validates against the LandXML 1.2
+/// schema.
 ///
 /// The only change to the project: the points of each TIN take the numbers of their `P`
 /// elements as ids (a point shared by both TINs keeps the edited TIN's).
@@ -70,9 +71,10 @@ public:
     /// is as it was.
     void writeFile();
 
-    /// Appends the `Surface` `name` with its `desc` and, when `tin` holds triangles, its
-    /// `Definition` with the points and faces of `LandXmlSurfaceWriter` (whose contract
-    /// holds: the writer must write to a device; the numbers become the points' ids).
+    /// Appends the `Surface` `name` with its `desc` and, when `tin` holds a triangle of
+    /// written plan area, its `Definition` as `LandXmlSurfaceWriter` writes it (whose
+    /// contract holds: the writer must write to a device; the numbers become the points'
+    /// ids).
     static void writeSurface(QXmlStreamWriter* writer, const QString& name, const QString& desc,
                              const tin::core::Tin* tin);
 

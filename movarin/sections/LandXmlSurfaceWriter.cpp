@@ -302,13 +302,37 @@ void writeFaces(QXmlStreamWriter* writer, const tin::core::Tin& tin,
     writer->writeEndElement();
 }
 
+/// Whether a triangle of the TIN has a written plan area; usually the first one met.
+bool hasWrittenArea(const tin::core::Tin& tin)
+{
+    WrittenText text;
+    for (const auto& triangle : tin.allTriangles()) {
+        PlanPosition corners[3];
+        for (int i = 0; i < 3; ++i) {
+            text.set(*triangle->point(i));
+            corners[i] = {text.key.yxz[1], text.key.yxz[0]};
+        }
+        if (doubleArea(corners[0], corners[1], corners[2]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
 {
+    // The schema asks for one face or more.
+    if (!hasWrittenArea(tin)) {
+        return;
+    }
+    writer->writeStartElement(QStringLiteral("Definition"));
+    writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     writePoints(writer, tin, &numbering);
     writeFaces(writer, tin, numbering);
+    writer->writeEndElement();
 }
 
 } // namespace varnel

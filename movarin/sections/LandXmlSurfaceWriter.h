@@ -8,7 +8,7 @@ class Tin;
 
 namespace varnel {
 
-/// The `Pnts` and `Faces` of a LandXML surface, written so that what a reader gets back is a
+/// The `Definition` of a LandXML surface, written so that what a reader gets back is a
 /// TIN at the written precision (3 decimals), whatever the TIN in memory holds: clockwise
 /// triangles, vertices a fraction of a millimetre apart, slivers.
 ///
@@ -24,11 +24,12 @@ namespace varnel {
 ///   same. A triangle whose written plan area is zero (two corners one point, three in a
 ///   line, a wall standing on one plan line) is left out.
 ///
-/// The only change to the TIN: every corner takes its `P`'s number as its id.
+/// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
+/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id.
 ///
 /// The points and faces go to the writer's device as bytes, indented as the writer formats a
 /// surface inside `Surfaces`; the writer must write to a device, and its open element is the
-/// surface's `Definition`. Throws `common::exception::RuntimeException` naming the value when a
+/// `Surface`. Throws `common::exception::RuntimeException` naming the value when a
 /// coordinate is not finite or lies 10^15 m or more from the origin (its thousandths would not
 /// be exact), and when the device takes fewer bytes than given.
 ///
@@ -36,7 +37,7 @@ namespace varnel {
 /// point while the surface is written.
 class LandXmlSurfaceWriter {
 public:
-    /// Writes the `Pnts` and `Faces` of `tin`, which must hold triangles.
+    /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).
     static void write(QXmlStreamWriter* writer, const tin::core::Tin& tin);
 
     LandXmlSurfaceWriter() = delete;

@@ -259,7 +259,8 @@ TEST_F(LandXmlExportTest, EveryStageOfAProjectGivesAValidFileTrueToItsTins)
 // clockwise triangles, vertices that fall together at millimetre precision, slivers of no
 // written area and vertical walls. Each surface is written as a TIN at its written precision,
 // as the checker sees it (its area handed on from the construction: 10,000 m² within an
-// outline of 400 m), and a vertical step keeps both its heights.
+// outline of 400 m), and a vertical step keeps both its heights; a TIN of walls alone has no
+// definition.
 TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
 {
     const Plane ground{10.0, 0.02, 0.01};
@@ -292,6 +293,16 @@ TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
         }
         exportAndCheck(name, {}, {}, areas);
     }
+
+    // A TIN of a wall alone has nothing to write but its name.
+    tin::core::Tin wall;
+    wall.addTriangle(std::make_shared<tin::core::Point>(0.0, 0.0, 1.0),
+                     std::make_shared<tin::core::Point>(10.0, 0.0, 1.0),
+                     std::make_shared<tin::core::Point>(10.0, 0.0, 3.0));
+    setTins(&base, &wall);
+    exportAndCheck(QStringLiteral("wall.xml"));
+    EXPECT_FALSE(designedSurface(scratch(QStringLiteral("wall.xml")))
+                     .contains(QStringLiteral("<Definition")));
 }
 
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point

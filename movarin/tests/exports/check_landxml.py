@@ -39,7 +39,7 @@ Checks:
   [0, length], each on the edited TIN at its point along the polyline, and one at every
   vertex that lies on the TIN;
 - per surface ("original": base TIN, "designed": edited TIN): `Definition` exactly when the
-  TIN has triangles; `P` ids 1..n unique; no "y x z" written twice, and the texts those of
+  TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written twice, and the texts those of
   the TIN's triangle corners as written (corners that write alike are one point, corners at
   one plan position with different heights stay two); every `F` names three `P` and runs
   counter-clockwise in plan with x the easting (the second number of a `P`) and y the
@@ -388,10 +388,15 @@ def outline_length(faces, points):
 
 def check_surface(surface, tin, name, given_area):
     definitions = children(surface, "Definition")
-    if len(definitions) != (1 if tin.triangles else 0):
-        fail("surface %s: %d Definition for %d triangles" % (name, len(definitions), len(tin.triangles)))
+    texts = [tuple(fixed(v) for v in (p[1], p[0], p[2])) for p in tin.points]
+    expected_faces = collections.Counter(canonical(tuple(texts[c] for c in t))
+                                         for t in tin.triangles)
+    left_out = expected_faces.pop(None, 0)
+    if len(definitions) != (1 if expected_faces else 0):
+        fail("surface %s: %d Definition for %d triangles of written area"
+             % (name, len(definitions), sum(expected_faces.values())))
     if not definitions:
-        print("surface %s: no triangles" % name)
+        print("surface %s: no triangles of written area (%d without)" % (name, left_out))
         return
     definition = definitions[0]
     if definition.get("surfType") != "TIN":
@@ -443,10 +448,6 @@ def check_surface(surface, tin, name, given_area):
 
     # Every triangle of the TIN with a written area is a face, and nothing else is.
     found = collections.Counter(canonical(tuple(points[i] for i in f)) for f in faces)
-    texts = [tuple(fixed(v) for v in (p[1], p[0], p[2])) for p in tin.points]
-    expected_faces = collections.Counter(canonical(tuple(texts[c] for c in t))
-                                         for t in tin.triangles)
-    left_out = expected_faces.pop(None, 0)
     if found != expected_faces:
         fail("surface %s: %d faces, not the TIN's %d triangles of written area with their corners"
              % (name, len(faces), sum(expected_faces.values())))
