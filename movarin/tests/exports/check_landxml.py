@@ -39,9 +39,10 @@ Checks:
   [0, length], each on the edited TIN at its point along the polyline, and one at every
   vertex that lies on the TIN;
 - per surface ("original": base TIN, "designed": edited TIN): `Definition` exactly when the
-  TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written twice, and the texts those of
-  the TIN's triangle corners as written (corners that write alike are one point, corners at
-  one plan position with different heights stay two); every `F` names three `P` and runs
+  TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written
+  twice, and the texts those of the TIN's triangle corners as written (corners that write
+  alike are one point, corners at one plan position with different heights stay two);
+  every `F` names three `P` and runs
   counter-clockwise in plan with x the easting (the second number of a `P`) and y the
   northing, its written plan area not zero (computed exactly from the written thousandths);
   the written faces' plan area the TIN's (the sum of its triangles' plan areas, or what
