@@ -210,12 +210,8 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
 {
     constexpr std::size_t AHEAD = 16;
     constexpr int PENDING = -1;
+    tin.forEachPoint([](tin::core::Point& p) { p.setId(0); });
     const auto& triangles = tin.allTriangles();
-    for (const auto& triangle : triangles) {
-        for (int i = 0; i < 3; ++i) {
-            triangle->point(i)->setId(0);
-        }
-    }
     writer->writeStartElement(QStringLiteral("Pnts"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
