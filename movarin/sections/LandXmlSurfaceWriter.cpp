@@ -7,6 +7,7 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LinearProbingTableT.h"
+#include "orlin/support/Prefetch.h"
 
 #include <common/exception/RuntimeException.h>
 
@@ -202,60 +203,87 @@ private:
     std::vector<PlanPosition> m_plan;
 };
 
-/// `Pnts`: a `P` per written point, each corner's id its point's number. Clearing the ids
-/// first lets an id of 0 mean "not yet met", so a corner shared by many triangles is looked up
-/// once. The look-ups trail the texts by a few corners, so that each slot of the table,
-/// met at random, is on its way to the cache by the time it is read.
-void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbering* numbering)
+/// The triangles' corners as the points pass meets them: the distinct corner objects in order
+/// of first use, and for every triangle (in triangle-set order) the places of its three
+/// corners in that order, so that the faces need not visit the triangles again.
+struct Corners {
+    std::vector<tin::core::Point*> points;
+    std::vector<std::uint32_t> ofTriangles;
+    /// The written number of each of `points`.
+    std::vector<int> numbers;
+};
+
+/// `Pnts`: a `P` per written point, each corner's id its point's number. While the triangles
+/// are walked, a corner's id holds its place among the corners met (an id of 0, the ids being
+/// cleared first, meaning "not yet met"), so a corner shared by many triangles is formatted
+/// and looked up once. The look-ups trail the texts by a few corners, so that each slot of the
+/// table, met at random, is on its way to the cache by the time it is read.
+void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbering* numbering,
+                 Corners* corners)
 {
     constexpr std::size_t AHEAD = 16;
-    constexpr int PENDING = -1;
+    // A corner met as the k-th has the id -2 - k until the end of the walk.
+    const auto place = [](int id) { return static_cast<std::uint32_t>(-2 - id); };
     tin.forEachPoint([](tin::core::Point& p) { p.setId(0); });
     const auto& triangles = tin.allTriangles();
+    corners->points.reserve(static_cast<std::size_t>(tin.pointCount()));
+    corners->numbers.reserve(static_cast<std::size_t>(tin.pointCount()));
+    corners->ofTriangles.reserve(3 * triangles.size());
     writer->writeStartElement(QStringLiteral("Pnts"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
     ChunkedOutput out(writer->device());
 
     std::array<WrittenText, AHEAD> texts;
-    std::array<tin::core::Point*, AHEAD> corners{};
-    std::size_t begun = 0;
-    std::size_t settled = 0;
     const auto settle = [&] {
-        const std::size_t k = settled++ % AHEAD;
+        const WrittenText& text = texts[corners->numbers.size() % AHEAD];
         bool isNew = false;
-        const int number = numbering->claim(texts[k], &isNew);
-        corners[k]->setId(number);
+        const int number = numbering->claim(text, &isNew);
+        corners->numbers.push_back(number);
         if (!isNew) {
             return;
         }
         out.append(indent);
-        char* c = out.room(sizeof texts[k].text + 32);
+        char* c = out.room(sizeof text.text + 32);
         c = appendLiteral(c, "<P id=\"");
         c = ExportNumberFormat::appendInt(c, number);
         c = appendLiteral(c, "\">");
-        c = std::copy(texts[k].text, texts[k].text + texts[k].length, c);
+        c = std::copy(text.text, text.text + text.length, c);
         c = appendLiteral(c, "</P>");
         out.commit(c);
     };
+    // The corners of the triangle a few places ahead are loaded while this one is read.
+    auto ahead = triangles.begin();
+    for (std::size_t k = 0; k < AHEAD && ahead != triangles.end(); ++k) {
+        ++ahead;
+    }
     for (const auto& triangle : triangles) {
+        if (ahead != triangles.end()) {
+            for (int i = 0; i < 3; ++i) {
+                tin::support::prefetchLine((*ahead)->point(i).get());
+            }
+            ++ahead;
+        }
         for (int i = 0; i < 3; ++i) {
             tin::core::Point& p = *triangle->point(i);
-            if (p.id() != 0) {
-                continue;
+            if (p.id() == 0) {
+                if (corners->points.size() - corners->numbers.size() == AHEAD) {
+                    settle();
+                }
+                WrittenText& text = texts[corners->points.size() % AHEAD];
+                text.set(p);
+                numbering->prefetch(text);
+                p.setId(-2 - static_cast<int>(corners->points.size()));
+                corners->points.push_back(&p);
             }
-            if (begun - settled == AHEAD) {
-                settle();
-            }
-            const std::size_t k = begun++ % AHEAD;
-            texts[k].set(p);
-            numbering->prefetch(texts[k]);
-            corners[k] = &p;
-            p.setId(PENDING);
+            corners->ofTriangles.push_back(place(p.id()));
         }
     }
-    while (settled != begun) {
+    while (corners->numbers.size() != corners->points.size()) {
         settle();
+    }
+    for (std::size_t k = 0; k < corners->points.size(); ++k) {
+        corners->points[k]->setId(corners->numbers[k]);
     }
     out.append(lineStart(writer, POINT_DEPTH - 1));
     out.flush();
@@ -263,16 +291,17 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
 }
 
 /// `Faces`: an `F` per triangle of non-zero written area, counter-clockwise as written.
-void writeFaces(QXmlStreamWriter* writer, const tin::core::Tin& tin,
-                const PointNumbering& numbering)
+void writeFaces(QXmlStreamWriter* writer, const Corners& corners, const PointNumbering& numbering)
 {
     writer->writeStartElement(QStringLiteral("Faces"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
     ChunkedOutput out(writer->device());
-    for (const auto& triangle : tin.allTriangles()) {
-        int ids[3] = {triangle->point(0)->id(), triangle->point(1)->id(),
-                      triangle->point(2)->id()};
+    for (std::size_t t = 0; t < corners.ofTriangles.size(); t += 3) {
+        int ids[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            ids[i] = corners.numbers[corners.ofTriangles[t + i]];
+        }
         const __int128 area =
             doubleArea(numbering.plan(ids[0]), numbering.plan(ids[1]), numbering.plan(ids[2]));
         if (area == 0) {
@@ -326,8 +355,9 @@ void LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin&
     writer->writeStartElement(QStringLiteral("Definition"));
     writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
-    writePoints(writer, tin, &numbering);
-    writeFaces(writer, tin, numbering);
+    Corners corners;
+    writePoints(writer, tin, &numbering, &corners);
+    writeFaces(writer, corners, numbering);
     writer->writeEndElement();
 }
 
