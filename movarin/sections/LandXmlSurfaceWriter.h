@@ -33,8 +33,8 @@ namespace varnel {
 /// coordinate is not finite or lies 10^15 m or more from the origin (its thousandths would not
 /// be exact), and when the device takes fewer bytes than given.
 ///
-/// Cost: linear in the triangles; the table of written points takes up to about 100 bytes per
-/// point while the surface is written.
+/// Cost: linear in the triangles; while the surface is written, up to about 120 bytes per
+/// point (the table of written points) and 12 per triangle (its corners as met).
 class LandXmlSurfaceWriter {
 public:
     /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).
