@@ -30,8 +30,9 @@ namespace varnel {
 /// The points and faces go to the writer's device as bytes, indented as the writer formats a
 /// surface inside `Surfaces`; the writer must write to a device, and its open element is the
 /// `Surface`. Throws `common::exception::RuntimeException` naming the value when a
-/// coordinate is not finite or lies 10^15 m or more from the origin (its thousandths would not
-/// be exact), and when the device takes fewer bytes than given.
+/// coordinate is not finite or lies 10^15 m or more from the origin (its thousandths, and the
+/// differences of two, would not fit 64 bits), and when the device takes fewer bytes than
+/// given.
 ///
 /// Cost: linear in the triangles; while the surface is written, up to about 120 bytes per
 /// point (the table of written points) and 12 per triangle (its corners as met).
