@@ -3,6 +3,7 @@
 #include "movarin/sections/ExportNumberFormat.h"
 
 #include "orlin/core/Point.h"
+#include "orlin/core/Edge.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/support/HashMix.h"
@@ -222,6 +223,7 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
                  Corners* corners)
 {
     constexpr std::size_t AHEAD = 16;
+    constexpr std::size_t STAGE = 8;
     // A corner met as the k-th has the id -2 - k until the end of the walk.
     const auto place = [](int id) { return static_cast<std::uint32_t>(-2 - id); };
     tin.forEachPoint([](tin::core::Point& p) { p.setId(0); });
@@ -252,17 +254,38 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
         c = appendLiteral(c, "</P>");
         out.commit(c);
     };
-    // The corners of the triangle a few places ahead are loaded while this one is read.
-    auto ahead = triangles.begin();
-    for (std::size_t k = 0; k < AHEAD && ahead != triangles.end(); ++k) {
-        ++ahead;
-    }
+    // A corner is reached from the set through its triangle and the triangle's edge, three
+    // loads one after the other, each a miss in a large TIN: the triangles some places ahead
+    // are loaded in three stages (the triangle, its edges, its corners), each stage a step
+    // behind the one before, so that the walk finds everything it reads in the cache.
+    const auto end = triangles.end();
+    const auto advanced = [&](std::size_t places) {
+        auto it = triangles.begin();
+        for (std::size_t k = 0; k < places && it != end; ++k) {
+            ++it;
+        }
+        return it;
+    };
+    auto triangleAhead = advanced(3 * STAGE);
+    auto edgesAhead = advanced(2 * STAGE);
+    auto cornersAhead = advanced(STAGE);
     for (const auto& triangle : triangles) {
-        if (ahead != triangles.end()) {
+        if (triangleAhead != end) {
+            tin::support::prefetchLine(&(*triangleAhead)->edge(0));
+            tin::support::prefetchLine(&(*triangleAhead)->edge(2));
+            ++triangleAhead;
+        }
+        if (edgesAhead != end) {
             for (int i = 0; i < 3; ++i) {
-                tin::support::prefetchLine((*ahead)->point(i).get());
+                tin::support::prefetchLine(&(*edgesAhead)->edge(i)->point1());
             }
-            ++ahead;
+            ++edgesAhead;
+        }
+        if (cornersAhead != end) {
+            for (int i = 0; i < 3; ++i) {
+                tin::support::prefetchLine((*cornersAhead)->point(i).get());
+            }
+            ++cornersAhead;
         }
         for (int i = 0; i < 3; ++i) {
             tin::core::Point& p = *triangle->point(i);
