@@ -1,18 +1,17 @@
 // links: varnel
 //
-// The LandXML export of large surfaces: TINs of 1,000 x 1,000 nodes (1,000,000 points,
-// 1,998,002 faces) on a gentle wavy ground, map coordinates of a Japanese plane system.
+// The LandXML export of large surfaces: TINs of 1,583 x 1,583 nodes (2,505,889 points,
+// 5,005,448 faces) on a gentle wavy ground, map coordinates of a Japanese plane system.
 // - BM_WriteSurface: `LandXmlExportItem::writeSurface` of one TIN into a file, through the
-//   safe writer and the XML writer as the export writes it (points numbered, "y x z" and the
-//   faces' corner numbers).
+//   safe writer and the XML writer as the export writes it (points numbered by their written
+//   text, "y x z", and the faces' corner numbers, each face turned counter-clockwise as
+//   written).
 // - BM_ExportProject: the whole file of an edit-mode project whose base and edited TINs are
 //   two such TINs (no common point), two cross sections and both banks, without the dialog.
-//   Its first iteration also builds both TINs' triangle indexes for the profile queries (about
-//   1.5 s of its time); later ones spend about 0.5 s in those queries and 0.6 s on the two
-//   surfaces.
+//   Its first iteration also builds both TINs' triangle indexes for the profile queries.
 // Bare baseline in the same run, BM_BareFormat: the same numbers (three per point, three per
 // face) formatted into memory with `std::to_chars`, nothing written.
-// Goals: a surface under 2 s, the project under 4 s. The ratios to the baseline are printed
+// Goals: a surface under 4 s, the project under 8 s. The ratios to the baseline are printed
 // after the table.
 //
 // BenchSupport.h (orlin) comes before any Qt header: Qt's keyword macros would spoil it.
@@ -57,7 +56,7 @@ namespace {
 
 using tin::core::Tin;
 
-constexpr int NODES = 1000;
+constexpr int NODES = 1583;
 constexpr double X0 = -32000.0;
 constexpr double Y0 = 14000.0;
 
@@ -212,9 +211,9 @@ int main(int argc, char** argv)
     return bench::runInProgram(
         argc, argv, "movarin_bench_landxml_export_", setUpScene,
         [](const bench::RatioReporter& reporter) {
-            reporter.printRatio("BM_WriteSurface", "BM_BareFormat", "goal: under 2 s");
+            reporter.printRatio("BM_WriteSurface", "BM_BareFormat", "goal: under 4 s");
             reporter.printRatio("BM_ExportProject", "BM_BareFormat",
-                                "goal: under 4 s (two surfaces)");
+                                "goal: under 8 s (two surfaces)");
             std::printf("peak resident %.0f MB\n", bench::peakResidentMb());
         },
         [] { g_scene.reset(); });

@@ -7,6 +7,7 @@
 #include "movarin/sections/GeoDataPolylineItem.h"
 #include "movarin/sections/GeoDataTopForEditItem.h"
 #include "movarin/sections/LandXmlExportDialog.h"
+#include "movarin/sections/LandXmlSurfaceWriter.h"
 #include "movarin/shell/EditModeMainWindowModelRootItem.h"
 #include "movarin/shell/Project.h"
 #include "movarin/shell/ProjectFile.h"
@@ -19,7 +20,6 @@
 #include "orlin/core/PointFunctions.h"
 #include "orlin/core/Polyline.h"
 #include "orlin/core/Tin.h"
-#include "orlin/core/Triangle.h"
 
 #include <common/exception/RuntimeException.h>
 #include <common/io/SafeFileWriter.h>
@@ -51,12 +51,6 @@ const QString SCHEMA_LOCATION =
 const QString XSI_NAMESPACE = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString REFERENCE_GROUP = QStringLiteral("referenceinformation");
 const QString ZERO = QStringLiteral("0");
-
-// Nesting of the points and faces in the document: LandXML > Surfaces > Surface >
-// Definition > Pnts and Faces > P and F.
-constexpr int POINT_DEPTH = 5;
-// Bytes gathered before they go to the device.
-constexpr std::size_t CHUNK = 1 << 16;
 
 /// "y x", both fixed.
 QString yx(const Point2D& p)
@@ -152,128 +146,6 @@ bool isParallel(const tin::core::Edge& edge, const Point2D& from, const Point2D&
     return std::abs(ex * sy - ey * sx) <= 1e-12 * std::hypot(ex, ey) * std::hypot(sx, sy);
 }
 
-/// Bytes for the device, gathered in a reused buffer and written a chunk at a time.
-class ChunkedOutput {
-public:
-    explicit ChunkedOutput(QIODevice* device) : m_device(device) { m_bytes.resize(2 * CHUNK); }
-    ~ChunkedOutput() = default;
-
-    /// Room for `size` more bytes (at most `CHUNK`).
-    char* room(std::size_t size)
-    {
-        if (m_used + size > m_bytes.size()) {
-            flush();
-        }
-        return m_bytes.data() + m_used;
-    }
-    void commit(const char* end) { m_used = static_cast<std::size_t>(end - m_bytes.data()); }
-    void append(const QByteArray& bytes)
-    {
-        char* out = room(static_cast<std::size_t>(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), out);
-        commit(out + bytes.size());
-    }
-    void flush()
-    {
-        if (m_used > 0
-            && m_device->write(m_bytes.data(), static_cast<qint64>(m_used))
-                   != static_cast<qint64>(m_used)) {
-            throw common::exception::RuntimeException("Could not write the surface");
-        }
-        m_used = 0;
-    }
-
-private:
-    QIODevice* m_device;
-    std::vector<char> m_bytes;
-    std::size_t m_used = 0;
-};
-
-/// A line break and the indentation of `depth` as the writer formats, or nothing when it
-/// does not.
-QByteArray lineStart(const QXmlStreamWriter* writer, int depth)
-{
-    if (!writer->autoFormatting()) {
-        return QByteArray();
-    }
-    const int indent = writer->autoFormattingIndent();
-    const QByteArray unit = indent >= 0 ? QByteArray(indent, ' ') : QByteArray(-indent, '\t');
-    return QByteArray(1, '\n') + unit.repeated(depth);
-}
-
-template <std::size_t N>
-char* appendLiteral(char* out, const char (&text)[N])
-{
-    return std::copy(text, text + N - 1, out);
-}
-
-/// `Pnts`: every corner numbered from 1 in order of first use, the number kept as the
-/// point's id. Clearing the ids first lets an id of 0 mean "not yet numbered", so no set of
-/// points is needed.
-void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin)
-{
-    const auto& triangles = tin.allTriangles();
-    for (const auto& triangle : triangles) {
-        for (int i = 0; i < 3; ++i) {
-            triangle->point(i)->setId(0);
-        }
-    }
-    writer->writeStartElement(QStringLiteral("Pnts"));
-    writer->writeCharacters(QString());
-    const QByteArray indent = lineStart(writer, POINT_DEPTH);
-    ChunkedOutput out(writer->device());
-    int count = 0;
-    for (const auto& triangle : triangles) {
-        for (int i = 0; i < 3; ++i) {
-            tin::core::Point& p = *triangle->point(i);
-            if (p.id() != 0) {
-                continue;
-            }
-            p.setId(++count);
-            out.append(indent);
-            char* c = out.room(3 * ExportNumberFormat::MAX_CHARS + 32);
-            c = appendLiteral(c, "<P id=\"");
-            c = ExportNumberFormat::appendInt(c, count);
-            c = appendLiteral(c, "\">");
-            c = ExportNumberFormat::appendFixed(c, p.y());
-            *c++ = ' ';
-            c = ExportNumberFormat::appendFixed(c, p.x());
-            *c++ = ' ';
-            c = ExportNumberFormat::appendFixed(c, p.elevation());
-            c = appendLiteral(c, "</P>");
-            out.commit(c);
-        }
-    }
-    out.append(lineStart(writer, POINT_DEPTH - 1));
-    out.flush();
-    writer->writeEndElement();
-}
-
-/// `Faces`: one `F` per triangle with the numbers of its corners, in the order of `Pnts`.
-void writeFaces(QXmlStreamWriter* writer, const tin::core::Tin& tin)
-{
-    writer->writeStartElement(QStringLiteral("Faces"));
-    writer->writeCharacters(QString());
-    const QByteArray indent = lineStart(writer, POINT_DEPTH);
-    ChunkedOutput out(writer->device());
-    for (const auto& triangle : tin.allTriangles()) {
-        out.append(indent);
-        char* c = out.room(3 * 12 + 16);
-        c = appendLiteral(c, "<F>");
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) {
-                *c++ = ' ';
-            }
-            c = ExportNumberFormat::appendInt(c, triangle->point(i)->id());
-        }
-        c = appendLiteral(c, "</F>");
-        out.commit(c);
-    }
-    out.append(lineStart(writer, POINT_DEPTH - 1));
-    out.flush();
-    writer->writeEndElement();
-}
-
 } // namespace
 
 LandXmlExportItem::LandXmlExportItem(mvc::core::ModelItem* parent) : mvc::core::ModelItem(parent)
@@ -347,13 +219,8 @@ void LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& na
     writer->writeStartElement(QStringLiteral("Surface"));
     writer->writeAttribute(QStringLiteral("name"), name);
     writer->writeAttribute(QStringLiteral("desc"), desc);
-    // A definition needs at least three points and one face.
-    if (tin && !tin->empty()) {
-        writer->writeStartElement(QStringLiteral("Definition"));
-        writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
-        writePoints(writer, *tin);
-        writeFaces(writer, *tin);
-        writer->writeEndElement();
+    if (tin) {
+        LandXmlSurfaceWriter::write(writer, *tin);
     }
     writer->writeEndElement();
 }

@@ -44,12 +44,14 @@ class EditModeMainWindowModelRootItem;
 /// points); the bank alignments "lb" and "rb" along the reference polylines "1" and "4" of
 /// two or more vertices, with a `PVI` at every vertex and every crossing with an edge of the
 /// edited TIN where the TIN has an elevation; and the `Surfaces` "original" (base TIN) and
-/// "designed" (edited TIN). Stations are cumulative plan distances; numbers are fixed with 3
+/// "designed" (edited TIN), each a TIN as written (`LandXmlSurfaceWriter`: one point per
+/// written "y x z", faces counter-clockwise, none of zero written area). Stations are cumulative plan distances; numbers are fixed with 3
 /// decimals (`ExportNumberFormat`), except the L and H pairs of a profile's `PntList2D`,
 /// which keep 6 significant digits (1234.5678 as "1234.57"); coordinate pairs are written
 /// "y x". An empty profile
-/// gives a `CrossSect` without surface and a TIN without triangles a `Surface` without
-/// `Definition`, so that every file validates against the LandXML 1.2 schema.
+/// gives a `CrossSect` without surface and a TIN without a triangle of written plan area a
+/// `Surface` without `Definition`, so that every file validates against the LandXML 1.2
+/// schema.
 ///
 /// The only change to the project: the points of each TIN take the numbers of their `P`
 /// elements as ids (a point shared by both TINs keeps the edited TIN's).
@@ -69,12 +71,10 @@ public:
     /// is as it was.
     void writeFile();
 
-    /// Appends the `Surface` `name` with its `desc` and, when `tin` holds triangles, its
-    /// `Definition`: the corners numbered from 1 in order of first use over the triangle set
-    /// (`P` with "y x z"), then one `F` per triangle with the numbers of its corners in
-    /// order. The numbers become the points' ids. The points and faces go to the writer's
-    /// device as bytes (the writer must write to a device), indented for a surface inside
-    /// `Surfaces`; cost linear in the triangles, no allocation per point.
+    /// Appends the `Surface` `name` with its `desc` and, when `tin` holds a triangle of
+    /// written plan area, its `Definition` as `LandXmlSurfaceWriter` writes it (whose
+    /// contract holds: the writer must write to a device; the numbers become the points'
+    /// ids).
     static void writeSurface(QXmlStreamWriter* writer, const QString& name, const QString& desc,
                              const tin::core::Tin* tin);
 

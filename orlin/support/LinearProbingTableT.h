@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orlin/support/LargeTableAllocatorT.h"
+#include "orlin/support/Prefetch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -68,6 +69,15 @@ public:
             if (matches(slot)) {
                 return {&slot, false};
             }
+        }
+    }
+
+    /// Starts loading the home slot of hash, so that a find() or claim() of that hash a
+    /// little later (with no claim() that grows the table in between) finds it in the cache.
+    void prefetch(std::size_t hash) const
+    {
+        if (!m_slots.empty()) {
+            prefetchLine(&m_slots[hash & (m_slots.size() - 1)]);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "support/QtPrinters.h"
 
 #include "movarin/sections/CrossSectionItem.h"
+#include "movarin/sections/ExportNumberFormat.h"
 #include "movarin/sections/GeoDataGroupItem.h"
 #include "movarin/shell/EditModeMainWindowModelRootItem.h"
 
@@ -20,18 +21,152 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace varnel::test {
 namespace {
 
 const QString SCHEMA = QStringLiteral(MOVARIN_SHARED_DATA_DIR "/landxml/LandXML-1.2.xsd");
+
+/// What an edited TIN may hold that a LandXML reader would stumble on, or that must survive.
+enum class Flaw {
+    /// Every other triangle runs clockwise.
+    Clockwise,
+    /// The node at (50, 50) split into two vertices 0.2 mm apart on one written text, with
+    /// the two slivers between them.
+    NearVertices,
+    /// A vertex 0.2 mm off the edge from (20, 20) to (30, 20), so that the sliver between
+    /// them has three written corners on a line.
+    Sliver,
+    /// The square from (60, 60) to (90, 90) raised by 2 m, its outline a vertical step with
+    /// walls of two triangles per grid edge.
+    Step,
+};
+
+/// A TIN over [0, 100]² as `planeTin` makes it, with the flaw. Its plan area is 10,000 m² and
+/// its outline 400 m long whatever the flaw; `near` (when given) gets the two vertices of
+/// `Flaw::NearVertices`.
+tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
+                         std::vector<std::shared_ptr<tin::core::Point>>* near = nullptr)
+{
+    using PointPtr = std::shared_ptr<tin::core::Point>;
+    constexpr int CELLS = 10;
+    const auto make = [&](double x, double y, double z) {
+        return std::make_shared<tin::core::Point>(x, y, z);
+    };
+    std::vector<PointPtr> nodes;
+    for (int j = 0; j <= CELLS; ++j) {
+        for (int i = 0; i <= CELLS; ++i) {
+            nodes.push_back(make(10.0 * i, 10.0 * j, plane.at(10.0 * i, 10.0 * j)));
+        }
+    }
+    const auto node = [&](int i, int j) { return nodes[static_cast<std::size_t>(j * 11 + i)]; };
+    // The step's raised copies of the nodes of the square's cells, its border included.
+    const auto raised = [](int i, int j) { return i >= 6 && i <= 9 && j >= 6 && j <= 9; };
+    std::map<std::pair<int, int>, PointPtr> high;
+    for (int j = 6; j <= 9 && flaw == Flaw::Step; ++j) {
+        for (int i = 6; i <= 9; ++i) {
+            high[{i, j}] = make(10.0 * i, 10.0 * j, node(i, j)->elevation() + 2.0);
+        }
+    }
+    const PointPtr west = make(50.0001, 50.0, plane.at(50.0, 50.0));
+    const PointPtr east = make(50.0003, 50.0, plane.at(50.0, 50.0));
+    const PointPtr off = make(25.0, 20.0002, plane.at(25.0, 20.0));
+    if (near && flaw == Flaw::NearVertices) {
+        *near = {west, east};
+    }
+
+    std::vector<std::array<PointPtr, 3>> triangles;
+    const auto corner = [&](int i, int j, int ci, int cj) {
+        // The cell's corner (i, j) as the cell (ci, cj) sees it.
+        if (flaw == Flaw::Step && raised(ci, cj) && raised(ci + 1, cj + 1)) {
+            return high[{i, j}];
+        }
+        if (flaw == Flaw::NearVertices && i == 5 && j == 5) {
+            // West of x = 50 the cells (4, 4) and (4, 5) meet the node, east the cell (5, 5)
+            // and the lower triangle of (5, 4).
+            return ci < 5 ? west : east;
+        }
+        return node(i, j);
+    };
+    for (int j = 0; j < CELLS; ++j) {
+        for (int i = 0; i < CELLS; ++i) {
+            std::array<PointPtr, 3> lower{corner(i, j, i, j), corner(i + 1, j, i, j),
+                                          corner(i + 1, j + 1, i, j)};
+            std::array<PointPtr, 3> upper{corner(i, j, i, j), corner(i + 1, j + 1, i, j),
+                                          corner(i, j + 1, i, j)};
+            if (flaw == Flaw::Sliver && i == 2 && j == 2) {
+                triangles.push_back({node(2, 2), off, node(3, 3)});
+                triangles.push_back({off, node(3, 2), node(3, 3)});
+                triangles.push_back({node(2, 2), node(3, 2), off});
+                lower = {};
+            }
+            if (flaw == Flaw::Clockwise && (i + j) % 2 == 0) {
+                std::swap(lower[1], lower[2]);
+                std::swap(upper[1], upper[2]);
+            }
+            for (const auto& t : {lower, upper}) {
+                if (t[0]) {
+                    triangles.push_back(t);
+                }
+            }
+        }
+    }
+    if (flaw == Flaw::NearVertices) {
+        triangles.push_back({node(5, 4), east, west});
+        triangles.push_back({node(5, 6), west, east});
+    }
+    if (flaw == Flaw::Step) {
+        // Each border edge of the square, ground and raised, as two walls.
+        using Node = std::pair<int, int>;
+        for (int k = 6; k < 9; ++k) {
+            const std::array<std::pair<Node, Node>, 4> edges{{{{k, 6}, {k + 1, 6}},
+                                                              {{9, k}, {9, k + 1}},
+                                                              {{k + 1, 9}, {k, 9}},
+                                                              {{6, k + 1}, {6, k}}}};
+            for (const auto& [a, b] : edges) {
+                const PointPtr ga = node(a.first, a.second);
+                const PointPtr gb = node(b.first, b.second);
+                triangles.push_back({ga, gb, high[b]});
+                triangles.push_back({ga, high[b], high[a]});
+            }
+        }
+    }
+    tin::core::Tin tin;
+    for (const auto& t : triangles) {
+        tin.addTriangle(t[0], t[1], t[2]);
+    }
+    return tin;
+}
+
+/// The designed surface of an exported file (the last one): its text from its `Surface` on.
+QString designedSurface(const QString& file)
+{
+    const QString xml = QString::fromUtf8(fileBytes(file));
+    return xml.mid(xml.lastIndexOf(QStringLiteral("<Surface ")));
+}
+
+/// The id of the `P` written "y x z" for (x, y, z) in a surface's text; 0 when there is none.
+int writtenId(const QString& surface, double x, double y, double z)
+{
+    const QString text = ExportNumberFormat::fixed(y) + QLatin1Char(' ')
+        + ExportNumberFormat::fixed(x) + QLatin1Char(' ') + ExportNumberFormat::fixed(z);
+    const QRegularExpression p(QStringLiteral("<P id=\"(\\d+)\">")
+                               + QRegularExpression::escape(text) + QStringLiteral("</P>"));
+    return p.match(surface).captured(1).toInt();
+}
 
 class LandXmlExportTest : public ExportsTest {
 protected:
@@ -53,9 +188,9 @@ protected:
     }
 
     /// Exports to `name`, saves the project and hands both to the checker with the schema
-    /// and the texts the file must carry (`--setting` arguments).
+    /// and the texts the file must carry (`--setting` arguments), and `more` arguments.
     void exportAndCheck(const QString& name, const std::function<void(QWidget*)>& fill = {},
-                        const QStringList& settings = {})
+                        const QStringList& settings = {}, const QStringList& more = {})
     {
         m_script.clearRecords();
         exportTo(scratch(name), fill);
@@ -68,6 +203,7 @@ protected:
         for (const QString& setting : settings) {
             arguments << QStringLiteral("--setting") << setting;
         }
+        arguments << more;
         const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), arguments);
         EXPECT_EQ(run.exitCode, 0) << name.toStdString() << '\n' << run.output.toStdString();
         EXPECT_TRUE(run.output.endsWith(QLatin1String("OK"))) << run.output.toStdString();
@@ -117,6 +253,99 @@ TEST_F(LandXmlExportTest, EveryStageOfAProjectGivesAValidFileTrueToItsTins)
          QStringLiteral("verticalDatum=B.S.L"),
          QStringLiteral("horizontalCoordinateSystemName=9(X,Y)"),
          QStringLiteral("differTp=+84.371")});
+}
+
+// Edited TINs hold what a reader that builds a triangulation from the file stumbles on:
+// clockwise triangles, vertices that fall together at millimetre precision, slivers of no
+// written area and vertical walls. Each surface is written as a TIN at its written precision,
+// as the checker sees it (its area handed on from the construction: 10,000 m² within an
+// outline of 400 m), and a vertical step keeps both its heights; a TIN of walls alone has no
+// definition.
+TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
+{
+    const Plane ground{10.0, 0.02, 0.01};
+    const Plane designed{8.0, -0.015, 0.03};
+    const tin::core::Tin base = flawedTin(ground, Flaw::Clockwise);
+    const QStringList areas{QStringLiteral("--area"), QStringLiteral("original=10000,400"),
+                            QStringLiteral("--area"), QStringLiteral("designed=10000,400")};
+    // Points and faces written, from the construction: the grid's 121 nodes and 200
+    // triangles; the near vertices one point, their slivers left out; the vertex off the
+    // edge one more point, two triangles for one and the sliver left out; the step's 16
+    // raised corners for the 4 ground nodes under it, its walls left out.
+    const std::map<Flaw, std::pair<int, int>> expected{{Flaw::Clockwise, {121, 200}},
+                                                       {Flaw::NearVertices, {121, 200}},
+                                                       {Flaw::Sliver, {122, 201}},
+                                                       {Flaw::Step, {133, 200}}};
+    for (const auto& [flaw, counts] : expected) {
+        const QString name = QStringLiteral("flaw%1.xml").arg(static_cast<int>(flaw));
+        std::vector<std::shared_ptr<tin::core::Point>> near;
+        const tin::core::Tin edited = flawedTin(designed, flaw, &near);
+        setTins(&base, &edited);
+        exportTo(scratch(name));
+        const QString surface = designedSurface(scratch(name));
+        EXPECT_EQ(surface.count(QStringLiteral("<P ")), counts.first) << name.toStdString();
+        EXPECT_EQ(surface.count(QStringLiteral("<F>")), counts.second) << name.toStdString();
+        if (!near.empty()) {
+            // Both vertices took the number of the one point they are written as (before a
+            // save numbers them its own way).
+            EXPECT_EQ(near[0]->id(), near[1]->id());
+            EXPECT_EQ(near[0]->id(), writtenId(surface, 50.0, 50.0, designed.at(50.0, 50.0)));
+        }
+        exportAndCheck(name, {}, {}, areas);
+    }
+
+    // A TIN of a wall alone has nothing to write but its name.
+    tin::core::Tin wall;
+    wall.addTriangle(std::make_shared<tin::core::Point>(0.0, 0.0, 1.0),
+                     std::make_shared<tin::core::Point>(10.0, 0.0, 1.0),
+                     std::make_shared<tin::core::Point>(10.0, 0.0, 3.0));
+    setTins(&base, &wall);
+    exportAndCheck(QStringLiteral("wall.xml"));
+    EXPECT_FALSE(designedSurface(scratch(QStringLiteral("wall.xml")))
+                     .contains(QStringLiteral("<Definition")));
+}
+
+// The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
+// written twice, a face of three points on a line) fails, naming what is wrong.
+TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
+{
+    const Plane designed{8.0, -0.015, 0.03};
+    const tin::core::Tin edited = planeTin(designed);
+    setTins(&edited, &edited);
+    exportAndCheck(QStringLiteral("good.xml"));
+    const QString project = saveProject();
+    const QString good = QString::fromUtf8(fileBytes(scratch(QStringLiteral("good.xml"))));
+    const QString surface = designedSurface(scratch(QStringLiteral("good.xml")));
+    const auto refused = [&](QString spoilt, const QString& reason) {
+        ASSERT_NE(spoilt, good) << reason.toStdString();
+        const QString file = scratch(QStringLiteral("spoilt.xml"));
+        ASSERT_TRUE(writeFileBytes(file, spoilt.toUtf8()));
+        const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, project});
+        EXPECT_EQ(run.exitCode, 1) << reason.toStdString() << '\n' << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(reason)) << run.output.toStdString();
+    };
+    const int faces = good.lastIndexOf(QStringLiteral("<F>"));
+    const QStringList ids = QRegularExpression(QStringLiteral("<F>(\\d+) (\\d+) (\\d+)</F>"))
+                                .match(good, faces)
+                                .capturedTexts();
+    refused(QString(good).replace(faces, ids[0].size(),
+                                  QStringLiteral("<F>%1 %2 %3</F>").arg(ids[1], ids[3], ids[2])),
+            QStringLiteral("runs clockwise in plan"));
+    const QString first = QRegularExpression(QStringLiteral("<P id=\"1\">([^<]*)</P>"))
+                              .match(surface)
+                              .captured(1);
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Pnts>")),
+                                 QStringLiteral("<P id=\"%1\">%2</P>")
+                                     .arg(surface.count(QStringLiteral("<P ")) + 1)
+                                     .arg(first)),
+            QStringLiteral("one point written twice"));
+    QStringList line;
+    for (const double x : {0.0, 10.0, 20.0}) {
+        line << QString::number(writtenId(surface, x, 0.0, designed.at(x, 0.0)));
+    }
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
+                                 QStringLiteral("<F>%1</F>").arg(line.join(QLatin1Char(' ')))),
+            QStringLiteral("has zero written plan area"));
 }
 
 // A text the file would carry, from the dialog or a section's name, holding a control
@@ -219,7 +448,8 @@ TEST_F(LandXmlExportTest, ProfilesKeepSixSignificantDigits)
 }
 
 // Not by permissions (the tests may run as root): a folder that does not exist, a device that
-// takes no byte, and a number that cannot be written half way through the document.
+// takes no byte, a surface point too far out to be written exactly, and a number that cannot
+// be written half way through the document.
 TEST_F(LandXmlExportTest, AFailedWriteSaysSoAndLeavesTheEarlierFile)
 {
     const tin::core::Tin tin = planeTin(Plane{1.0, 0.0, 0.0});
@@ -242,6 +472,14 @@ TEST_F(LandXmlExportTest, AFailedWriteSaysSoAndLeavesTheEarlierFile)
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         failsWith(QStringLiteral("/dev/full"));
     }
+    // A surface point 2·10^15 m out, where thousandths are no longer exact in a double.
+    tin::core::Tin far;
+    far.addTriangle(std::make_shared<tin::core::Point>(0.0, 0.0, 1.0),
+                    std::make_shared<tin::core::Point>(2e15, 0.0, 1.0),
+                    std::make_shared<tin::core::Point>(0.0, 1.0, 1.0));
+    setTins(&tin, &far);
+    failsWith(good);
+    setTins(&tin, &tin);
     addSection(QStringLiteral("broken"), QPointF(0.0, 0.0),
                QPointF(std::numeric_limits<double>::infinity(), 5.0));
     failsWith(good);

@@ -3,6 +3,7 @@
 the standard library only (and xmllint for the schema when asked).
 
 Usage: check_landxml.py LANDXML PROJECT [--schema XSD] [--setting KEY=VALUE]...
+                        [--area SURFACE=AREA,OUTLINE]...
 
 PROJECT is the saved project: its folder ("project.xml" beside the items' files) or its
 archive (.emvn). The project gives the cross sections, the reference polylines "1" and "4"
@@ -38,9 +39,16 @@ Checks:
   [0, length], each on the edited TIN at its point along the polyline, and one at every
   vertex that lies on the TIN;
 - per surface ("original": base TIN, "designed": edited TIN): `Definition` exactly when the
-  TIN has triangles; `P` ids 1..n unique, n the TIN's distinct vertices, their "y x z" those
-  of the TIN's points; `F` ids in 1..n, one `F` per triangle with that triangle's corners in
-  order.
+  TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written
+  twice, and the texts those of the TIN's triangle corners as written (corners that write
+  alike are one point, corners at one plan position with different heights stay two);
+  every `F` names three `P` and runs
+  counter-clockwise in plan with x the easting (the second number of a `P`) and y the
+  northing, its written plan area not zero (computed exactly from the written thousandths);
+  the written faces' plan area the TIN's (the sum of its triangles' plan areas, or what
+  --area gives) within 1e-6 of it plus 0.0005 times the outline's length (the edges only
+  one face has, or what --area gives); and the faces are the TIN's triangles of non-zero
+  written plan area, each by its corners as written, turned counter-clockwise.
 Prints what it found and "OK" last, or "FAIL" and what is wrong, exiting 1.
 """
 import argparse
@@ -335,43 +343,117 @@ def check_bank(alignments, code, name, vertices, tin):
     print("%s: %d vertices, %d PVI" % (code, len(vertices), len(found)))
 
 
-def check_surface(surface, tin, name):
+def thousandths(text):
+    """A fixed number with 3 decimals as an exact integer of thousandths."""
+    return int(text.replace(".", ""))
+
+
+def written_area2(a, b, c):
+    """Twice the plan area of three written points ("y x z" texts), in square thousandths,
+    exact; positive when they run counter-clockwise with x the easting (the second number)."""
+    (ay, ax), (by, bx), (cy, cx) = [(thousandths(p[0]), thousandths(p[1])) for p in (a, b, c)]
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax)
+
+
+def canonical(face):
+    """A face of three written points turned counter-clockwise and begun at its least point;
+    None for a face of no written plan area."""
+    area2 = written_area2(*face)
+    if area2 == 0:
+        return None
+    a, b, c = face if area2 > 0 else (face[0], face[2], face[1])
+    k = min(range(3), key=lambda i: (a, b, c)[i])
+    return ((a, b, c) * 2)[k:k + 3]
+
+
+def tin_area(tin):
+    """The plan area of a TIN's triangles from their coordinates in the project."""
+    total = 0.0
+    for t in tin.triangles:
+        (ax, ay, _), (bx, by, _), (cx, cy, _) = (tin.points[c] for c in t)
+        total += abs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / 2.0
+    return total
+
+
+def outline_length(faces, points):
+    """The plan length of the edges that only one written face has."""
+    count = collections.Counter(tuple(sorted((f[k], f[(k + 1) % 3])))
+                                for f in faces for k in range(3))
+    length = 0.0
+    for (i, j), n in count.items():
+        if n == 1:
+            (ay, ax), (by, bx) = [(float(points[v][0]), float(points[v][1])) for v in (i, j)]
+            length += math.hypot(bx - ax, by - ay)
+    return length
+
+
+def check_surface(surface, tin, name, given_area):
     definitions = children(surface, "Definition")
-    if len(definitions) != (1 if tin.triangles else 0):
-        fail("surface %s: %d Definition for %d triangles" % (name, len(definitions), len(tin.triangles)))
+    texts = [tuple(fixed(v) for v in (p[1], p[0], p[2])) for p in tin.points]
+    expected_faces = collections.Counter(canonical(tuple(texts[c] for c in t))
+                                         for t in tin.triangles)
+    left_out = expected_faces.pop(None, 0)
+    if len(definitions) != (1 if expected_faces else 0):
+        fail("surface %s: %d Definition for %d triangles of written area"
+             % (name, len(definitions), sum(expected_faces.values())))
     if not definitions:
-        print("surface %s: no triangles" % name)
+        print("surface %s: no triangles of written area (%d without)" % (name, left_out))
         return
     definition = definitions[0]
     if definition.get("surfType") != "TIN":
         fail("surface %s: surfType %r" % (name, definition.get("surfType")))
-    points = {}
+
+    # The points: numbered 1..n, no "y x z" written twice, the TIN's corners as written.
+    points, written = {}, {}
     for p in children(only(definition, "Pnts", name), "P"):
         id_ = p.get("id", "")
         if not re.fullmatch(r"[1-9]\d*", id_) or id_ in points:
             fail("surface %s: P id %r invalid or repeated" % (name, id_))
-        values = numbers(p.text, "surface %s P %s" % (name, id_))
-        if len(values) != 3:
+        numbers(p.text, "surface %s P %s" % (name, id_))
+        texts = tuple(p.text.split())
+        if len(texts) != 3:
             fail("surface %s: P %s holds %r" % (name, id_, p.text))
-        points[id_] = (fixed(values[1]), fixed(values[0]), fixed(values[2]))
-    n = len(tin.points)
-    if set(points) != {str(i) for i in range(1, n + 1)}:
-        fail("surface %s: P ids are not 1..%d (%d points)" % (name, n, len(points)))
-    expected_points = collections.Counter(tuple(fixed(v) for v in p) for p in tin.points)
-    if collections.Counter(points.values()) != expected_points:
-        fail("surface %s: the points are not the TIN's" % name)
-    faces = collections.Counter()
+        if texts in written:
+            fail("surface %s: P %s and P %s are one point written twice: %r"
+                 % (name, written[texts], id_, " ".join(texts)))
+        points[id_], written[texts] = texts, id_
+    if set(points) != {str(i) for i in range(1, len(points) + 1)}:
+        fail("surface %s: P ids are not 1..%d" % (name, len(points)))
+    corners = {tuple(fixed(v) for v in (tin.points[c][1], tin.points[c][0], tin.points[c][2]))
+               for t in tin.triangles for c in t}
+    if set(written) != corners:
+        missing, extra = sorted(corners - set(written)), sorted(set(written) - corners)
+        fail("surface %s: the points are not the TIN's corners as written (%d missing, as %r;"
+             " %d not the TIN's, as %r)" % (name, len(missing), missing[:1], len(extra), extra[:1]))
+
+    # The faces: counter-clockwise in plan as written, none of zero written area.
+    faces = []
     for f in children(only(definition, "Faces", name), "F"):
         ids = (f.text or "").split()
         if len(ids) != 3 or any(i not in points for i in ids):
             fail("surface %s: F %r" % (name, f.text))
-        faces[tuple(points[i] for i in ids)] += 1
-    expected_faces = collections.Counter(
-        tuple(tuple(fixed(v) for v in tin.points[c]) for c in t) for t in tin.triangles)
-    if faces != expected_faces:
-        fail("surface %s: %d faces, not the TIN's %d triangles with their corners"
-             % (name, sum(faces.values()), len(tin.triangles)))
-    print("surface %s: %d points, %d faces" % (name, n, len(tin.triangles)))
+        area2 = written_area2(*(points[i] for i in ids))
+        if area2 == 0:
+            fail("surface %s: F %r has zero written plan area" % (name, f.text))
+        if area2 < 0:
+            fail("surface %s: F %r runs clockwise in plan" % (name, f.text))
+        faces.append(tuple(ids))
+
+    # The plan area: the TIN's within 1e-6 of it plus half a millimetre times the outline.
+    area = sum(written_area2(*(points[i] for i in f)) for f in faces) / 2e6
+    expected, outline = given_area if given_area else (tin_area(tin), outline_length(faces, points))
+    tolerance = 1e-6 * expected + 0.0005 * outline
+    if abs(area - expected) > tolerance:
+        fail("surface %s: written plan area %.6f, the TIN's %.6f (tolerance %.6f for an outline"
+             " of %.3f)" % (name, area, expected, tolerance, outline))
+
+    # Every triangle of the TIN with a written area is a face, and nothing else is.
+    found = collections.Counter(canonical(tuple(points[i] for i in f)) for f in faces)
+    if found != expected_faces:
+        fail("surface %s: %d faces, not the TIN's %d triangles of written area with their corners"
+             % (name, len(faces), sum(expected_faces.values())))
+    print("surface %s: %d points, %d faces (%d triangles of no written area left out), area %.3f"
+          % (name, len(points), len(faces), left_out, area))
 
 
 def main():
@@ -380,8 +462,14 @@ def main():
     parser.add_argument("project")
     parser.add_argument("--schema")
     parser.add_argument("--setting", action="append", default=[], metavar="KEY=VALUE")
+    parser.add_argument("--area", action="append", default=[], metavar="SURFACE=AREA,OUTLINE",
+                        help="the plan area of a surface's TIN and its outline's length")
     args = parser.parse_args()
     settings = dict(item.split("=", 1) for item in args.setting)
+    areas = {}
+    for item in args.area:
+        surface, values = item.split("=", 1)
+        areas[surface] = tuple(float(v) for v in values.split(","))
 
     if args.schema:
         run = subprocess.run(["xmllint", "--noout", "--schema", args.schema, args.landxml],
@@ -423,7 +511,8 @@ def main():
     if [(s.get("name"), s.get("desc")) for s in surfaces] != [("original", "Original"), ("designed", "Designed")]:
         fail("surfaces %r" % [(s.get("name"), s.get("desc")) for s in surfaces])
     for surface in surfaces:
-        check_surface(surface, tins[surface.get("name")], surface.get("name"))
+        name = surface.get("name")
+        check_surface(surface, tins[name], name, areas.get(name))
     print("OK")
 
 
