@@ -1,0 +1,855 @@
+#include "orlin/util/VertexSnapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <tuple>
+#include <utility>
+
+#include "orlin/core/Edge.h"
+#include "orlin/core/EdgeFactory.h"
+#include "orlin/core/Point.h"
+#include "orlin/core/PointFactory.h"
+#include "orlin/core/Rect.h"
+#include "orlin/core/Tin.h"
+#include "orlin/core/Triangle.h"
+#include "orlin/support/AddressMapT.h"
+#include "orlin/support/FixedSizePoolAllocatorT.h"
+#include "orlin/support/HashMix.h"
+
+namespace tin {
+namespace util {
+
+using core::Point;
+using PointPtr = std::shared_ptr<Point>;
+using TrianglePtr = VertexSnapping::TrianglePtr;
+
+namespace {
+
+std::size_t refusedTally = 0;
+
+// Positions within this in x and in y are one (the point factory's tolerance).
+constexpr double SAME_POSITION = 1e-8;
+
+// Twice the signed plan area of abc (positive counter-clockwise).
+double doubleArea(Point const& a, Point const& b, Point const& c)
+{
+    return (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+}
+
+// Counter-clockwise with a height of at least NO_HEIGHT over the longest side.
+bool hasArea(Point const& a, Point const& b, Point const& c)
+{
+    double const area2 = doubleArea(a, b, c);
+    double const longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()),
+                                     std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                     std::hypot(a.x() - c.x(), a.y() - c.y())});
+    return area2 > 0.0 && area2 >= VertexSnapping::NO_HEIGHT * longest;
+}
+
+// The triangle p, q, r over the edge factory's edges (edge i opposite point i), as a TIN makes it.
+TrianglePtr makeTriangle(PointPtr const& p, PointPtr const& q, PointPtr const& r)
+{
+    core::EdgeFactory& edges = core::EdgeFactory::instance();
+    return std::allocate_shared<core::Triangle>(support::FixedSizePoolAllocatorT<core::Triangle>(), p, q, r,
+                                                edges.factory(q, r), edges.factory(r, p),
+                                                edges.factory(p, q));
+}
+
+using VertexKey = std::array<Point const*, 3>;
+
+VertexKey vertexKey(core::Triangle const& t)
+{
+    VertexKey key{t.point1().get(), t.point2().get(), t.point3().get()};
+    std::sort(key.begin(), key.end(), std::less<Point const*>());
+    return key;
+}
+
+struct VertexKeyHash {
+    std::size_t operator()(VertexKey const& k) const
+    {
+        auto word = [](Point const* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); };
+        return static_cast<std::size_t>(
+            support::mixWords(support::mixWords(word(k[0]), word(k[1])), word(k[2])));
+    }
+};
+
+// A plan position by the bits of its coordinates.
+struct PositionBits {
+    std::uint64_t x;
+    std::uint64_t y;
+    bool operator==(PositionBits const& o) const { return x == o.x && y == o.y; }
+};
+
+PositionBits bitsOf(double x, double y)
+{
+    PositionBits b{};
+    std::memcpy(&b.x, &x, sizeof x);
+    std::memcpy(&b.y, &y, sizeof y);
+    return b;
+}
+
+struct PositionBitsHash {
+    std::size_t operator()(PositionBits const& b) const { return static_cast<std::size_t>(support::mixWords(b.x, b.y)); }
+};
+
+// Cells of NEAR in the plane: the positions within NEAR of one lie in the 3 x 3 cells around it.
+struct Cell {
+    std::int64_t i;
+    std::int64_t j;
+    bool operator==(Cell const& o) const { return i == o.i && j == o.j; }
+};
+
+struct CellHash {
+    std::size_t operator()(Cell const& c) const
+    {
+        return static_cast<std::size_t>(
+            support::mixWords(static_cast<std::uint64_t>(c.i), static_cast<std::uint64_t>(c.j)));
+    }
+};
+
+Cell cellOf(double x, double y)
+{
+    return Cell{static_cast<std::int64_t>(std::floor(x / VertexSnapping::NEAR)),
+                static_cast<std::int64_t>(std::floor(y / VertexSnapping::NEAR))};
+}
+
+// One cleaning run over a change.
+class Cleaner {
+public:
+    Cleaner(core::Tin const& tin, VertexSnapping::Change& change, core::Tin const* own)
+        : m_tin(tin), m_change(change)
+    {
+        if (m_change.tags.size() != m_change.added.size()) {
+            m_change.tags.assign(m_change.added.size(), 0);
+        }
+        if (own != nullptr) {
+            for (auto const& t : own->allTriangles()) {
+                for (int k = 0; k < 3; ++k) {
+                    m_ownPositions.insert(bitsOf(t->point(k)->x(), t->point(k)->y()));
+                }
+            }
+        }
+    }
+
+    VertexSnapping::Outcome run()
+    {
+        orient();
+        gatherVertices();
+        snapAll();
+        restoreRemoved();
+        compact();
+        return m_outcome;
+    }
+
+private:
+    // How a vertex stands to the TIN before the edit.
+    enum class Kind : char {
+        New,     // brought by the edit: only added triangles hold it
+        Kept,    // held by the TIN and by the edited TIN
+        Former,  // held by removed triangles only: gone from the edited TIN, its position stays
+    };
+
+    struct Vertex {
+        PointPtr point;
+        Kind kind;
+        std::uint32_t cluster;
+    };
+
+    // The vertices at one plan position.
+    struct Cluster {
+        double x;
+        double y;
+        std::vector<std::uint32_t> members;
+        bool kept = false;       // holds a kept vertex: it does not move
+        bool atFormer = false;   // stands where the TIN had a vertex
+        bool atOwn = false;      // stands where the edit's own TIN has a vertex
+        bool present = false;    // holds a vertex of the edited TIN
+        bool movable = false;    // holds a new vertex and no kept one
+        bool gone = false;       // moved onto another
+
+        // The order in which targets are preferred and movers go (lower first as a target).
+        int rank() const { return kept ? 0 : atFormer ? 1 : atOwn ? 2 : 3; }
+        // Both of the TIN before the edit, or both of the edit's own TIN.
+        bool exemptWith(Cluster const& o) const
+        {
+            return ((kept || atFormer) && (o.kept || o.atFormer)) || (atOwn && o.atOwn);
+        }
+    };
+
+    // The new triangles in counter-clockwise order.
+    void orient()
+    {
+        for (auto& t : m_change.added) {
+            if (!t || m_tin.containsTriangle(t)) {
+                continue;
+            }
+            if (doubleArea(*t->point1(), *t->point2(), *t->point3()) < 0.0) {
+                t = makeTriangle(t->point1(), t->point3(), t->point2());
+                ++m_outcome.turned;
+            }
+        }
+    }
+
+    // Every vertex of the added triangles, and the vertices of the TIN near a new one, by
+    // position.
+    void gatherVertices()
+    {
+        for (auto const& t : m_change.removed) {
+            m_removed.insert(t.get(), true);
+        }
+        std::vector<std::uint32_t> fresh;
+        for (std::uint32_t i = 0; i < m_change.added.size(); ++i) {
+            auto const& t = m_change.added[i];
+            for (int k = 0; k < 3; ++k) {
+                PointPtr const& p = t->point(k);
+                auto const found = m_index.find(p.get());
+                std::uint32_t v = 0;
+                if (found == m_index.end()) {
+                    Kind const kind = m_tin.findTriangleFromPoint(p).empty() ? Kind::New : Kind::Kept;
+                    v = addVertex(p, kind);
+                    if (kind == Kind::New) {
+                        fresh.push_back(v);
+                    }
+                } else {
+                    v = found->second;
+                }
+                m_triangles[p.get()].push_back(i);
+            }
+        }
+        if (fresh.empty()) {
+            return;
+        }
+        // The TIN's vertices near a new one, kept where a triangle that is not removed holds
+        // them. A vertex within the query box has all its triangles in the answer.
+        for (std::uint32_t v : fresh) {
+            double const x = m_vertices[v].point->x(), y = m_vertices[v].point->y();
+            core::Rect const box(x - VertexSnapping::NEAR, y - VertexSnapping::NEAR, x + VertexSnapping::NEAR,
+                                 y + VertexSnapping::NEAR);
+            for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+                bool const removed = m_removed.find(t.get()) != nullptr;
+                for (int k = 0; k < 3; ++k) {
+                    PointPtr const& p = t->point(k);
+                    if (std::fabs(p->x() - x) > VertexSnapping::NEAR || std::fabs(p->y() - y) > VertexSnapping::NEAR) {
+                        continue;
+                    }
+                    auto const found = m_index.find(p.get());
+                    if (found == m_index.end()) {
+                        addVertex(p, removed ? Kind::Former : Kind::Kept);
+                    } else if (!removed && m_vertices[found->second].kind == Kind::Former) {
+                        promote(found->second);
+                    }
+                }
+            }
+        }
+    }
+
+    std::uint32_t addVertex(PointPtr const& p, Kind kind)
+    {
+        auto const v = static_cast<std::uint32_t>(m_vertices.size());
+        m_vertices.push_back(Vertex{p, kind, 0});
+        m_index.emplace(p.get(), v);
+        std::uint32_t const c = clusterAt(p->x(), p->y());
+        m_vertices[v].cluster = c;
+        m_clusters[c].members.push_back(v);
+        note(m_clusters[c], m_vertices[v]);
+        return v;
+    }
+
+    // A former vertex found in a triangle that stays: it is kept after all.
+    void promote(std::uint32_t v)
+    {
+        m_vertices[v].kind = Kind::Kept;
+        Cluster& c = m_clusters[m_vertices[v].cluster];
+        c.kept = true;
+        c.present = true;
+        c.movable = false;
+    }
+
+    void note(Cluster& c, Vertex const& v)
+    {
+        switch (v.kind) {
+        case Kind::Kept:
+            c.kept = true;
+            c.present = true;
+            c.movable = false;
+            break;
+        case Kind::Former:
+            c.atFormer = true;
+            break;
+        case Kind::New:
+            c.present = true;
+            c.movable = !c.kept;
+            break;
+        }
+        if (m_ownPositions.count(bitsOf(v.point->x(), v.point->y())) != 0) {
+            c.atOwn = true;
+        }
+    }
+
+    // The cluster at (x, y) within SAME_POSITION, made when there is none.
+    std::uint32_t clusterAt(double x, double y)
+    {
+        Cell const home = cellOf(x, y);
+        for (std::int64_t di = -1; di <= 1; ++di) {
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto const it = m_cells.find(Cell{home.i + di, home.j + dj});
+                if (it == m_cells.end()) {
+                    continue;
+                }
+                for (std::uint32_t c : it->second) {
+                    if (std::fabs(m_clusters[c].x - x) <= SAME_POSITION && std::fabs(m_clusters[c].y - y) <= SAME_POSITION) {
+                        return c;
+                    }
+                }
+            }
+        }
+        auto const c = static_cast<std::uint32_t>(m_clusters.size());
+        m_clusters.push_back(Cluster{x, y, {}});
+        m_cells[home].push_back(c);
+        return c;
+    }
+
+    // The clusters of the edited TIN within NEAR of c, not exempt with it, in the order they
+    // are tried as targets.
+    std::vector<std::uint32_t> targetsOf(std::uint32_t c) const
+    {
+        Cluster const& m = m_clusters[c];
+        Cell const home = cellOf(m.x, m.y);
+        std::vector<std::pair<std::tuple<int, double, double, double>, std::uint32_t>> found;
+        for (std::int64_t di = -1; di <= 1; ++di) {
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto const it = m_cells.find(Cell{home.i + di, home.j + dj});
+                if (it == m_cells.end()) {
+                    continue;
+                }
+                for (std::uint32_t o : it->second) {
+                    Cluster const& t = m_clusters[o];
+                    if (o == c || t.gone || !t.present || m.exemptWith(t)) {
+                        continue;
+                    }
+                    double const d = std::hypot(t.x - m.x, t.y - m.y);
+                    if (d < VertexSnapping::NEAR) {
+                        found.push_back({std::make_tuple(t.rank(), d, t.x, t.y), o});
+                    }
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<std::uint32_t> order;
+        for (auto const& f : found) {
+            order.push_back(f.second);
+        }
+        return order;
+    }
+
+    // The movable clusters, vertices the edit computed first, then its own, then those at
+    // former positions; each onto the first target it can take.
+    void snapAll()
+    {
+        // In the order of rank and position, not of the lists: an edit gives the same result
+        // whatever order its triangles came in.
+        std::vector<std::uint32_t> movers;
+        for (std::uint32_t c = 0; c < m_clusters.size(); ++c) {
+            if (m_clusters[c].movable) {
+                movers.push_back(c);
+            }
+        }
+        std::sort(movers.begin(), movers.end(), [&](std::uint32_t a, std::uint32_t b) {
+            Cluster const& p = m_clusters[a];
+            Cluster const& q = m_clusters[b];
+            return std::make_tuple(-p.rank(), p.x, p.y) < std::make_tuple(-q.rank(), q.x, q.y);
+        });
+        // A snap refused now may be made once a neighbour has moved (the neighbour's own short
+        // side was what folded): passes over the refused ones while any snap is made.
+        std::vector<std::uint32_t> refused;
+        for (bool progress = true; progress && !movers.empty();) {
+            progress = false;
+            refused.clear();
+            for (std::uint32_t const c : movers) {
+                if (m_clusters[c].gone || !m_clusters[c].movable) {
+                    continue;
+                }
+                std::vector<std::uint32_t> const targets = targetsOf(c);
+                if (targets.empty()) {
+                    continue;
+                }
+                if (std::any_of(targets.begin(), targets.end(), [&](std::uint32_t t) { return moveOnto(c, t); })) {
+                    ++m_outcome.snapped;
+                    progress = true;
+                } else {
+                    refused.push_back(c);
+                }
+            }
+            movers.swap(refused);
+        }
+        m_outcome.refused = movers.size();
+    }
+
+    // The added triangles that hold a vertex of cluster c, each once.
+    std::vector<std::uint32_t> trianglesAt(Cluster const& c) const
+    {
+        std::vector<std::uint32_t> found;
+        for (std::uint32_t v : c.members) {
+            Point const* p = m_vertices[v].point.get();
+            auto const it = m_triangles.find(p);
+            if (it == m_triangles.end()) {
+                continue;
+            }
+            for (std::uint32_t i : it->second) {
+                auto const& t = m_change.added[i];
+                if (t && (t->point1().get() == p || t->point2().get() == p || t->point3().get() == p)) {
+                    found.push_back(i);
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+    std::uint32_t clusterOf(Point const* p) const
+    {
+        auto const it = m_index.find(p);
+        return it == m_index.end() ? NONE : m_vertices[it->second].cluster;
+    }
+
+    // Whether moving cluster c onto target keeps the TIN's outline: c lies inside, or on a
+    // straight piece of the outline whose next vertex along it is the target.
+    bool keepsOutline(std::uint32_t c, std::uint32_t target, std::vector<std::uint32_t> const& around) const
+    {
+        std::unordered_map<std::uint32_t, int> sides;
+        for (std::uint32_t i : around) {
+            auto const& t = *m_change.added[i];
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t const a = clusterOf(t.point(k).get());
+                std::uint32_t const b = clusterOf(t.point(k + 1).get());
+                if (a == c && b != c) {
+                    ++sides[b];
+                } else if (b == c && a != c) {
+                    ++sides[a];
+                }
+            }
+        }
+        std::vector<std::uint32_t> outline;
+        for (auto const& [other, count] : sides) {
+            if (count == 1) {
+                outline.push_back(other);
+            }
+        }
+        if (outline.empty()) {
+            return true;
+        }
+        if (outline.size() != 2 || std::find(outline.begin(), outline.end(), target) == outline.end()) {
+            return false;
+        }
+        Cluster const& m = m_clusters[c];
+        Cluster const& a = m_clusters[outline[0]];
+        Cluster const& b = m_clusters[outline[1]];
+        double const dx = b.x - a.x, dy = b.y - a.y;
+        double const length = std::hypot(dx, dy);
+        if (!(length > 0.0)) {
+            return false;
+        }
+        double const off = std::fabs(dx * (m.y - a.y) - dy * (m.x - a.x)) / length;
+        double const along = (dx * (m.x - a.x) + dy * (m.y - a.y)) / length;
+        return off <= 1e-9 && along > 0.0 && along < length;
+    }
+
+    // Moves cluster c onto target, when no triangle folds and the outline stays.
+    bool snap(std::uint32_t c, std::uint32_t target)
+    {
+        Cluster const& from = m_clusters[c];
+        Cluster const& onto = m_clusters[target];
+        // What each vertex at c becomes.
+        std::unordered_map<Point const*, PointPtr> becomes;
+        std::vector<PointPtr> made;
+        for (std::uint32_t v : from.members) {
+            Vertex const& m = m_vertices[v];
+            if (m.kind == Kind::Former) {
+                continue;
+            }
+            PointPtr best;
+            double bestDz = VertexSnapping::SAME_HEIGHT;
+            for (std::uint32_t w : onto.members) {
+                Vertex const& o = m_vertices[w];
+                double const dz = std::fabs(o.point->elevation() - m.point->elevation());
+                if (o.kind != Kind::Former && dz <= bestDz) {
+                    best = o.point;
+                    bestDz = dz;
+                }
+            }
+            if (!best) {
+                best = core::PointFactory::instance().factory(Point(onto.x, onto.y, m.point->elevation()), false);
+                made.push_back(best);
+            }
+            becomes.emplace(m.point.get(), best);
+        }
+        std::vector<std::uint32_t> const around = trianglesAt(from);
+        if (!keepsOutline(c, target, around)) {
+            return false;
+        }
+        auto atTarget = [&](PointPtr const& p) {
+            return clusterOf(p.get()) == target ||
+                   std::find(made.begin(), made.end(), p) != made.end();
+        };
+        // The triangles after the move: null where one has no area left.
+        std::vector<std::array<PointPtr, 3>> corners(around.size());
+        std::vector<bool> drop(around.size(), false);
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            auto const& t = *m_change.added[around[n]];
+            int onTarget = 0;
+            for (int k = 0; k < 3; ++k) {
+                auto const it = becomes.find(t.point(k).get());
+                corners[n][static_cast<std::size_t>(k)] = it == becomes.end() ? t.point(k) : it->second;
+                onTarget += atTarget(corners[n][static_cast<std::size_t>(k)]) ? 1 : 0;
+            }
+            if (onTarget >= 2) {
+                drop[n] = true;
+                continue;
+            }
+            bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
+            bool const has = hasArea(*corners[n][0], *corners[n][1], *corners[n][2]);
+            if (had ? !has
+                    : doubleArea(*corners[n][0], *corners[n][1], *corners[n][2]) <
+                          doubleArea(*t.point1(), *t.point2(), *t.point3())) {
+                return false;
+            }
+        }
+        // Made: the vertices that keep their elevations join the target.
+        for (PointPtr const& p : made) {
+            if (m_index.find(p.get()) == m_index.end()) {
+                auto const v = static_cast<std::uint32_t>(m_vertices.size());
+                m_vertices.push_back(Vertex{p, Kind::New, target});
+                m_index.emplace(p.get(), v);
+                m_clusters[target].members.push_back(v);
+            }
+        }
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            std::uint32_t const i = around[n];
+            if (drop[n]) {
+                m_change.added[i] = nullptr;
+                continue;
+            }
+            m_change.added[i] = makeTriangle(corners[n][0], corners[n][1], corners[n][2]);
+            m_changed.insert(i);
+            noteTriangle(i);
+        }
+        Cluster& moved = m_clusters[c];
+        moved.gone = true;
+        Cluster& into = m_clusters[target];
+        into.atFormer = into.atFormer || moved.atFormer;
+        into.atOwn = into.atOwn || moved.atOwn;
+        for (std::uint32_t v : moved.members) {
+            if (m_vertices[v].kind != Kind::Former) {
+                m_vertices[v].cluster = target;
+            }
+        }
+        return true;
+    }
+
+    // Cluster c onto target: moved, else dissolved, else the same once the sides between them
+    // are flipped away.
+    bool moveOnto(std::uint32_t c, std::uint32_t target)
+    {
+        return snap(c, target) || dissolve(c, target) ||
+               (flipTowards(c, target) && (snap(c, target) || dissolve(c, target)));
+    }
+
+    // The one vertex of c that the edited TIN holds, or null.
+    PointPtr soleVertex(Cluster const& c) const
+    {
+        PointPtr found;
+        for (std::uint32_t v : c.members) {
+            if (m_vertices[v].kind != Kind::Former) {
+                if (found) {
+                    return nullptr;
+                }
+                found = m_vertices[v].point;
+            }
+        }
+        return found;
+    }
+
+    // Flips the sides of added triangles that part the one vertex at c from the one at target
+    // (a side the straight line between them crosses), each where the two triangles on it form
+    // a convex quadrilateral, until the two are neighbours: a vertex a hair beside a side, with
+    // the one it should meet just across. False when they are not neighbours after a few flips.
+    bool flipTowards(std::uint32_t c, std::uint32_t target)
+    {
+        PointPtr const m = soleVertex(m_clusters[c]);
+        PointPtr const w = soleVertex(m_clusters[target]);
+        if (!m || !w) {
+            return false;
+        }
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::uint32_t> const around = trianglesAt(m_clusters[c]);
+            bool crossed = false;
+            for (std::uint32_t i : around) {
+                auto const& t = *m_change.added[i];
+                if (t.point1() == w || t.point2() == w || t.point3() == w) {
+                    return true;
+                }
+            }
+            for (std::uint32_t i : around) {
+                auto const t = m_change.added[i];
+                int k = 0;
+                while (k < 3 && t->point(k) != m) {
+                    ++k;
+                }
+                PointPtr const a = t->point(k + 1);
+                PointPtr const b = t->point(k + 2);
+                double const sa = doubleArea(*m, *w, *a), sb = doubleArea(*m, *w, *b);
+                double const sm = doubleArea(*a, *b, *m), sw = doubleArea(*a, *b, *w);
+                if (!((sa > 0.0 && sb < 0.0) || (sa < 0.0 && sb > 0.0)) || !((sm > 0.0) != (sw > 0.0))) {
+                    continue;
+                }
+                // The triangle across a - b, and its third corner q.
+                std::uint32_t j = NONE;
+                PointPtr q;
+                for (std::uint32_t o : m_triangles[a.get()]) {
+                    auto const& u = m_change.added[o];
+                    if (o == i || !u) {
+                        continue;
+                    }
+                    int has = 0;
+                    PointPtr third;
+                    for (int n = 0; n < 3; ++n) {
+                        if (u->point(n) == a || u->point(n) == b) {
+                            ++has;
+                        } else {
+                            third = u->point(n);
+                        }
+                    }
+                    if (has == 2) {
+                        j = o;
+                        q = third;
+                    }
+                }
+                if (j == NONE || !hasArea(*m, *a, *q) || !hasArea(*m, *q, *b)) {
+                    return false;
+                }
+                m_change.added[i] = makeTriangle(m, a, q);
+                m_change.added[j] = makeTriangle(m, q, b);
+                for (std::uint32_t n : {i, j}) {
+                    m_changed.insert(n);
+                    noteTriangle(n);
+                }
+                crossed = true;
+                break;
+            }
+            if (!crossed) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Where moving the one vertex at c onto a vertex of target of the same elevation would
+    // fold a triangle (its star is not star-shaped from there), the vertex leaves and the
+    // polygon around it is triangulated again, ear by ear, the roundest ear first: target's
+    // vertex is a corner of that polygon, so the vertex still goes into it. Only for a vertex
+    // inside the TIN, whose neighbours run once around it.
+    bool dissolve(std::uint32_t c, std::uint32_t target)
+    {
+        Cluster const& from = m_clusters[c];
+        std::vector<std::uint32_t> present;
+        for (std::uint32_t v : from.members) {
+            if (m_vertices[v].kind != Kind::Former) {
+                present.push_back(v);
+            }
+        }
+        if (present.size() != 1) {
+            return false;
+        }
+        PointPtr const& m = m_vertices[present.front()].point;
+        PointPtr partner;
+        for (std::uint32_t w : m_clusters[target].members) {
+            Vertex const& o = m_vertices[w];
+            if (o.kind != Kind::Former &&
+                std::fabs(o.point->elevation() - m->elevation()) <= VertexSnapping::SAME_HEIGHT) {
+                partner = o.point;
+            }
+        }
+        if (!partner) {
+            return false;
+        }
+        // The neighbours around m, counter-clockwise: each triangle (m, a, b) gives a -> b.
+        std::vector<std::uint32_t> const around = trianglesAt(from);
+        std::unordered_map<Point const*, PointPtr> next;
+        for (std::uint32_t i : around) {
+            auto const& t = *m_change.added[i];
+            int k = 0;
+            while (k < 3 && t.point(k) != m) {
+                ++k;
+            }
+            if (k == 3 || !next.emplace(t.point(k + 1).get(), t.point(k + 2)).second) {
+                return false;
+            }
+        }
+        std::vector<PointPtr> ring;
+        PointPtr at = next.begin()->second;
+        for (std::size_t n = 0; n < next.size(); ++n) {
+            ring.push_back(at);
+            auto const it = next.find(at.get());
+            if (it == next.end()) {
+                return false;  // on the outline
+            }
+            at = it->second;
+        }
+        if (at != ring.front() || std::find(ring.begin(), ring.end(), partner) == ring.end()) {
+            return false;
+        }
+        for (std::size_t a = 0; a < ring.size(); ++a) {
+            for (std::size_t b = a + 1; b < ring.size(); ++b) {
+                if (clusterOf(ring[a].get()) == clusterOf(ring[b].get())) {
+                    return false;  // the ring touches itself at a vertical step
+                }
+            }
+        }
+        std::vector<std::array<PointPtr, 3>> made;
+        while (ring.size() > 3) {
+            std::size_t best = ring.size();
+            double bestShape = 0.0;
+            for (std::size_t k = 0; k < ring.size(); ++k) {
+                Point const& p = *ring[(k + ring.size() - 1) % ring.size()];
+                Point const& q = *ring[k];
+                Point const& r = *ring[(k + 1) % ring.size()];
+                if (!hasArea(p, q, r)) {
+                    continue;
+                }
+                bool empty = true;
+                for (std::size_t o = 0; o < ring.size() && empty; ++o) {
+                    Point const& x = *ring[o];
+                    if (&x != &p && &x != &q && &x != &r) {
+                        empty = !(doubleArea(p, q, x) >= 0.0 && doubleArea(q, r, x) >= 0.0 && doubleArea(r, p, x) >= 0.0);
+                    }
+                }
+                double const longest = std::max({std::hypot(q.x() - p.x(), q.y() - p.y()),
+                                                 std::hypot(r.x() - q.x(), r.y() - q.y()),
+                                                 std::hypot(p.x() - r.x(), p.y() - r.y())});
+                double const shape = doubleArea(p, q, r) / (longest * longest);
+                if (empty && shape > bestShape) {
+                    best = k;
+                    bestShape = shape;
+                }
+            }
+            if (best == ring.size()) {
+                return false;
+            }
+            made.push_back({ring[(best + ring.size() - 1) % ring.size()], ring[best], ring[(best + 1) % ring.size()]});
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+        if (!hasArea(*ring[0], *ring[1], *ring[2])) {
+            return false;
+        }
+        made.push_back({ring[0], ring[1], ring[2]});
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            std::uint32_t const i = around[n];
+            if (n >= made.size()) {
+                m_change.added[i] = nullptr;
+                continue;
+            }
+            m_change.added[i] = makeTriangle(made[n][0], made[n][1], made[n][2]);
+            m_changed.insert(i);
+            noteTriangle(i);
+        }
+        m_clusters[c].gone = true;
+        return true;
+    }
+
+    // Files added triangle i under its new vertices.
+    void noteTriangle(std::uint32_t i)
+    {
+        auto const& t = *m_change.added[i];
+        for (int k = 0; k < 3; ++k) {
+            Point const* p = t.point(k).get();
+            if (m_index.find(p) != m_index.end()) {
+                auto& list = m_triangles[p];
+                if (std::find(list.begin(), list.end(), i) == list.end()) {
+                    list.push_back(i);
+                }
+            }
+        }
+    }
+
+    // Snapped triangles over the vertices of a removed one are that one again.
+    void restoreRemoved()
+    {
+        if (m_changed.empty() || m_change.removed.empty()) {
+            return;
+        }
+        std::unordered_map<VertexKey, std::size_t, VertexKeyHash> byVertices;
+        for (std::size_t j = 0; j < m_change.removed.size(); ++j) {
+            byVertices.emplace(vertexKey(*m_change.removed[j]), j);
+        }
+        std::vector<std::uint32_t> changed(m_changed.begin(), m_changed.end());
+        std::sort(changed.begin(), changed.end());
+        for (std::uint32_t i : changed) {
+            auto const& t = m_change.added[i];
+            if (!t) {
+                continue;
+            }
+            auto const it = byVertices.find(vertexKey(*t));
+            if (it == byVertices.end() || !m_change.removed[it->second]) {
+                continue;
+            }
+            m_change.added[i] = nullptr;
+            m_change.removed[it->second] = nullptr;
+            ++m_outcome.restored;
+        }
+    }
+
+    void compact()
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_change.added.size(); ++i) {
+            if (m_change.added[i]) {
+                m_change.added[kept] = std::move(m_change.added[i]);
+                m_change.tags[kept] = m_change.tags[i];
+                ++kept;
+            }
+        }
+        m_change.added.resize(kept);
+        m_change.tags.resize(kept);
+        m_change.removed.erase(std::remove(m_change.removed.begin(), m_change.removed.end(), nullptr),
+                               m_change.removed.end());
+    }
+
+    static constexpr std::uint32_t NONE = 0xffffffffu;
+
+    core::Tin const& m_tin;
+    VertexSnapping::Change& m_change;
+    std::unordered_set<PositionBits, PositionBitsHash> m_ownPositions;
+    support::AddressMapT<core::Triangle, bool> m_removed;
+    std::vector<Vertex> m_vertices;
+    std::unordered_map<Point const*, std::uint32_t> m_index;
+    // The added triangles (by number) of each new vertex; a number may stay after its triangle
+    // was replaced by one without the vertex.
+    std::unordered_map<Point const*, std::vector<std::uint32_t>> m_triangles;
+    std::vector<Cluster> m_clusters;
+    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_cells;
+    std::unordered_set<std::uint32_t> m_changed;
+    VertexSnapping::Outcome m_outcome;
+};
+
+}  // namespace
+
+VertexSnapping::Outcome VertexSnapping::clean(core::Tin const& tin, Change* change, core::Tin const* own)
+{
+    Outcome const outcome = Cleaner(tin, *change, own).run();
+    refusedTally += outcome.refused;
+    return outcome;
+}
+
+std::size_t VertexSnapping::refusedSoFar()
+{
+    return refusedTally;
+}
+
+}  // namespace util
+}  // namespace tin
