@@ -3,10 +3,14 @@
 // object browser, "Delete all", undo and redo from the main window, and a save, close and
 // reopen of the project at a random step, on flat, sloped, wavy and random Delaunay terrains.
 // After every step the edited TIN is whole: the plan area and outline of the base TIN, one or
-// two triangles per side, none of no area (TinWholeness, from corner coordinates alone).
+// two triangles per side, none of no area (TinWholeness, from corner coordinates alone); and
+// what the step added is clean: its triangles run counter-clockwise and its vertices lie 1 mm
+// or more from the others, but for the pairs the edits may keep (EditCleanness). A pair left by
+// a snap the edit refused (it would have folded a triangle) is counted and reported per batch.
 // "Delete all" gives the base TIN's vertex triples; undo back to the last open gives that
 // open's triangle objects, and redo then the objects before the undo. Each seed fixes its
 // terrain and its steps; a failure names the seed and the step.
+#include "EditCleanness.h"
 #include "SurfaceEditTestSupport.h"
 #include "TinWholeness.h"
 
@@ -14,12 +18,14 @@
 
 #include "orlin/core/PointFactory.h"
 #include "orlin/util/TriangleRun.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <array>
+#include <iostream>
 #include <random>
 #include <sstream>
 
@@ -151,6 +157,7 @@ public:
         }
         showView();
         m_whole = TinWholeness::of(base());
+        m_baseGroup = EditCleanness::Group(base());
         m_baseTriples = vertexTriples(base());
         m_openTriangles = identities(edited());
     }
@@ -160,6 +167,8 @@ public:
     {
         m_reopenAt = std::uniform_int_distribution<int>(1, m_steps - 1)(m_rng);
         for (m_step = 1; m_step <= m_steps && m_fault.empty(); ++m_step) {
+            m_before = EditCleanness::stateOf(edited());
+            m_refusedBefore = tin::util::VertexSnapping::refusedSoFar();
             if (m_step == m_reopenAt) {
                 reopen();
             } else {
@@ -172,6 +181,9 @@ public:
         }
         return m_fault;
     }
+
+    /// The snaps the edits of the sequence refused.
+    std::size_t refusedSnaps() const { return m_refused; }
 
 private:
     mvc::core::View* view() const { return m_window->view(); }
@@ -434,6 +446,23 @@ private:
         if (!faults.empty()) {
             fail(faults);
         }
+        std::vector<EditCleanness::Group> groups{m_baseGroup};
+        for (GeoEditSurfaceItem* surface : moldSurfaces()) {
+            EditCleanness::Group own;
+            for (const tin::core::Tin* t : {surface->tin(), surface->extendedTin()}) {
+                if (t) {
+                    own.add(*t);
+                }
+            }
+            groups.push_back(own);
+        }
+        const EditCleanness cleanness = EditCleanness::of(edited(), m_before, groups);
+        // A pair left by a snap that would have folded a triangle is counted, not failed.
+        const std::size_t refused = tin::util::VertexSnapping::refusedSoFar() - m_refusedBefore;
+        m_refused += refused;
+        if (cleanness.clockwise > 0 || (!cleanness.near.empty() && refused == 0)) {
+            fail(cleanness.describe());
+        }
     }
 
     void undoToTheOpen()
@@ -460,6 +489,10 @@ private:
     EditModeMainWindow* m_window = nullptr;
     QTemporaryDir m_outside;
     TinWholeness m_whole;
+    EditCleanness::Group m_baseGroup;
+    EditCleanness::State m_before;
+    std::size_t m_refusedBefore = 0;
+    std::size_t m_refused = 0;
     Triples m_baseTriples;
     Identities m_openTriangles;
     int m_step = 0;
@@ -500,9 +533,15 @@ TEST_P(SurfaceSequenceTest, EditedTinStaysWhole)
     }
     ScratchSettings::writeStartupDefaults();
     ProjectSession session;
+    std::size_t refused = 0;
     for (unsigned seed = batch.first; seed < batch.first + batch.count; ++seed) {
-        EXPECT_EQ(Sequence(session, seed, batch.steps).run(), "");
+        Sequence sequence(session, seed, batch.steps);
+        EXPECT_EQ(sequence.run(), "");
+        refused += sequence.refusedSnaps();
     }
+    // Snaps refused because a triangle would have folded: reported, to be kept at none.
+    RecordProperty("refusedSnaps", static_cast<int>(refused));
+    std::cout << batch << ": " << refused << " snaps refused" << std::endl;
 }
 
 // 300 sequences of 16 steps.
@@ -511,6 +550,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SurfaceSequenceTest,
                                            Batch{81, 20, 16}, Batch{101, 20, 16}, Batch{121, 20, 16}, Batch{141, 20, 16},
                                            Batch{161, 20, 16}, Batch{181, 20, 16}, Batch{201, 20, 16}, Batch{221, 20, 16},
                                            Batch{241, 20, 16}, Batch{261, 20, 16}, Batch{281, 20, 16}),
+                         batchName);
+
+// 200 sequences of 40 steps, in batches that CTest runs side by side.
+INSTANTIATE_TEST_SUITE_P(LongSeeds, SurfaceSequenceTest,
+                         ::testing::Values(Batch{10001, 20, 40}, Batch{10021, 20, 40}, Batch{10041, 20, 40},
+                                           Batch{10061, 20, 40}, Batch{10081, 20, 40}, Batch{10101, 20, 40},
+                                           Batch{10121, 20, 40}, Batch{10141, 20, 40}, Batch{10161, 20, 40},
+                                           Batch{10181, 20, 40}),
                          batchName);
 
 // Sequences that once failed, each a case of its own: holes along a Slope 2 surface lying on
