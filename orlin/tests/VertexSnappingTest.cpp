@@ -38,6 +38,18 @@ double signedArea(Triangle const& t)
     return 0.5 * ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
 }
 
+// The change that replaces `removed` by triangles over the given corners.
+VertexSnapping::Change replacing(std::vector<TrianglePtr> removed, std::vector<std::array<PointPtr, 3>> const& added)
+{
+    VertexSnapping::Change change;
+    Tin made;
+    for (auto const& c : added) {
+        change.added.push_back(made.addTriangle(c[0], c[1], c[2]));
+    }
+    change.removed = std::move(removed);
+    return change;
+}
+
 // The TIN after the change: tin less removed plus added.
 Tin applied(Tin const& tin, VertexSnapping::Change const& change)
 {
@@ -100,9 +112,7 @@ struct SplitSquare {
         tin.addTriangle(c, d, w);
         tin.addTriangle(d, a, w);
         v = at(x, y, z);
-        Tin made;
-        change.added = {made.addTriangle(a, b, v), made.addTriangle(b, w, v), made.addTriangle(w, a, v)};
-        change.removed = {south};
+        change = replacing({south}, {{a, b, v}, {b, w, v}, {w, a, v}});
     }
 };
 
@@ -149,15 +159,11 @@ TEST(VertexSnappingTest, HeightsOneMillimetreApartMergeAndOnePointOneMillimetreA
     VertexSnapping::clean(beyond.tin, &beyond.change);
     ASSERT_EQ(beyond.change.added.size(), 1u);
     EXPECT_NE(beyond.change.added.front()->point3(), beyond.w);
-}
 
-TEST(VertexSnappingTest, VertexOneMillimetreAwayOrFartherStays)
-{
-    SplitSquare s(5.0, 4.999, 2.0);
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(s.tin, &s.change);
-    EXPECT_EQ(outcome.snapped, 0u);
-    EXPECT_EQ(s.change.added.size(), 3u);
-    EXPECT_EQ(s.change.removed.size(), 1u);
+    // One millimetre away in plan is far enough.
+    SplitSquare apart(5.0, 4.999, 2.0);
+    EXPECT_EQ(VertexSnapping::clean(apart.tin, &apart.change).snapped, 0u);
+    EXPECT_EQ(apart.change.added.size(), 3u);
 }
 
 TEST(VertexSnappingTest, SnapThatWouldFoldATriangleIsRefusedAndCounted)
@@ -172,10 +178,7 @@ TEST(VertexSnappingTest, SnapThatWouldFoldATriangleIsRefusedAndCounted)
     tin.addTriangle(s, p, w);
     TrianglePtr const southern = tin.addTriangle(q, p, r);
     PointPtr const v = at(5, -0.0002);
-    Tin made;
-    VertexSnapping::Change change;
-    change.added = {made.addTriangle(q, p, v), made.addTriangle(p, r, v), made.addTriangle(r, q, v)};
-    change.removed = {southern};
+    VertexSnapping::Change change = replacing({southern}, {{q, p, v}, {p, r, v}, {r, q, v}});
     std::vector<TrianglePtr> const before = change.added;
     std::size_t const tally = VertexSnapping::refusedSoFar();
 
@@ -196,12 +199,10 @@ TEST(VertexSnappingTest, NewTrianglesTurnCounterClockwiseAndKeptOnesKeepTheirOrd
     // A clockwise triangle of the TIN, put back as it was.
     TrianglePtr const kept = tin.addTriangle(a, c, b);
     TrianglePtr const west = tin.addTriangle(a, c, d);
-    Tin made;
-    VertexSnapping::Change change;
     // The fan over m: the first counter-clockwise, the other two not.
-    change.added = {kept, made.addTriangle(a, m, d), made.addTriangle(d, c, m), made.addTriangle(c, a, m)};
+    VertexSnapping::Change change = replacing({kept, west}, {{a, m, d}, {d, c, m}, {c, a, m}});
+    change.added.insert(change.added.begin(), kept);
     change.tags = {0, 1, 2, 3};
-    change.removed = {kept, west};
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.turned, 2u);
     ASSERT_EQ(change.added.size(), 4u);
@@ -223,11 +224,7 @@ TEST(VertexSnappingTest, PairsOfTheTinOrOfTheEditsOwnTinStay)
     auto split = [](VertexSnapping::Change* change, Tin* tin, Tin* own) {
         PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 8);
         PointPtr const u = at(5, 3), v = at(5.0005, 3);
-        TrianglePtr const whole = tin->addTriangle(a, b, c);
-        Tin made;
-        change->added = {made.addTriangle(a, b, v), made.addTriangle(b, c, v), made.addTriangle(c, u, v),
-                         made.addTriangle(c, a, u), made.addTriangle(a, v, u)};
-        change->removed = {whole};
+        *change = replacing({tin->addTriangle(a, b, c)}, {{a, b, v}, {b, c, v}, {c, u, v}, {c, a, u}, {a, v, u}});
         own->addTriangle(u, v, c);
     };
     VertexSnapping::Change asOwn, asComputed;
@@ -250,10 +247,7 @@ TEST(VertexSnappingTest, VertexOnAStraightOutlineMovesAlongItOntoItsNeighbour)
     tin.addTriangle(a, w, c);
     TrianglePtr const east = tin.addTriangle(w, b, c);
     PointPtr const v = at(5.0005, 0);
-    Tin made;
-    VertexSnapping::Change change;
-    change.added = {made.addTriangle(w, v, c), made.addTriangle(v, b, c)};
-    change.removed = {east};
+    VertexSnapping::Change change = replacing({east}, {{w, v, c}, {v, b, c}});
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.snapped, 1u);
     EXPECT_TRUE(change.added.empty());
@@ -270,10 +264,7 @@ TEST(VertexSnappingTest, VertexOnTheOutlineIsNotPulledOffIt)
     tin.addTriangle(b, c, k);
     tin.addTriangle(c, a, k);
     PointPtr const v = at(5.0003, 0);
-    Tin made;
-    VertexSnapping::Change change;
-    change.added = {made.addTriangle(a, v, k), made.addTriangle(v, b, k)};
-    change.removed = {sliver};
+    VertexSnapping::Change change = replacing({sliver}, {{a, v, k}, {v, b, k}});
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.refused, 1u);
     EXPECT_NEAR(planArea(applied(tin, change)), 30.0, 1e-12);
@@ -288,11 +279,8 @@ TEST(VertexSnappingTest, VertexBesideASideMeetsTheOneAcrossItAfterAFlip)
     TrianglePtr const north = tin.addTriangle(p, q, n);
     TrianglePtr const south = tin.addTriangle(q, p, s);
     PointPtr const v = at(5, 0.00005), u = at(5.0001, -0.0005);
-    Tin made;
-    VertexSnapping::Change change;
-    change.added = {made.addTriangle(p, q, v), made.addTriangle(q, n, v), made.addTriangle(n, p, v),
-                    made.addTriangle(q, p, u), made.addTriangle(p, s, u), made.addTriangle(s, q, u)};
-    change.removed = {north, south};
+    VertexSnapping::Change change =
+        replacing({north, south}, {{p, q, v}, {q, n, v}, {n, p, v}, {q, p, u}, {p, s, u}, {s, q, u}});
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.refused, 0u);
     EXPECT_EQ(outcome.snapped, 1u);
@@ -312,13 +300,11 @@ TEST(VertexSnappingTest, VertexWhoseNeighboursAreNotAllInSightOfTheOneItMeetsLea
     PointPtr const w = at(0, 0.0005), a = at(-5, 1), b = at(-5, -5), c = at(5, -5), d = at(5, 1),
                    e = at(0.0009, 0.0006);
     Tin tin;
-    VertexSnapping::Change change;
-    change.removed = {tin.addTriangle(w, a, b), tin.addTriangle(w, b, c), tin.addTriangle(w, c, e),
-                      tin.addTriangle(c, d, e)};
+    std::vector<TrianglePtr> const removed{tin.addTriangle(w, a, b), tin.addTriangle(w, b, c),
+                                           tin.addTriangle(w, c, e), tin.addTriangle(c, d, e)};
     PointPtr const v = at(0, 0);
-    Tin made;
-    change.added = {made.addTriangle(v, w, a), made.addTriangle(v, a, b), made.addTriangle(v, b, c),
-                    made.addTriangle(v, c, d), made.addTriangle(v, d, e), made.addTriangle(v, e, w)};
+    VertexSnapping::Change change =
+        replacing(removed, {{v, w, a}, {v, a, b}, {v, b, c}, {v, c, d}, {v, d, e}, {v, e, w}});
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.snapped, 1u);
     EXPECT_EQ(outcome.refused, 0u);

@@ -291,8 +291,10 @@ private:
         }
     }
 
-    // The cluster at (x, y) within SAME_POSITION, made when there is none.
-    std::uint32_t clusterAt(double x, double y)
+    // Visits the clusters filed in the 3 x 3 cells around (x, y), which hold every one within
+    // NEAR of it, until visit returns true; whether one did.
+    template <typename Visit>
+    bool anyClusterAround(double x, double y, Visit visit) const
     {
         Cell const home = cellOf(x, y);
         for (std::int64_t di = -1; di <= 1; ++di) {
@@ -302,15 +304,31 @@ private:
                     continue;
                 }
                 for (std::uint32_t c : it->second) {
-                    if (std::fabs(m_clusters[c].x - x) <= SAME_POSITION && std::fabs(m_clusters[c].y - y) <= SAME_POSITION) {
-                        return c;
+                    if (visit(c)) {
+                        return true;
                     }
                 }
             }
         }
+        return false;
+    }
+
+    // The cluster at (x, y) within SAME_POSITION, made when there is none.
+    std::uint32_t clusterAt(double x, double y)
+    {
+        std::uint32_t found = NONE;
+        anyClusterAround(x, y, [&](std::uint32_t c) {
+            if (std::fabs(m_clusters[c].x - x) <= SAME_POSITION && std::fabs(m_clusters[c].y - y) <= SAME_POSITION) {
+                found = c;
+            }
+            return found != NONE;
+        });
+        if (found != NONE) {
+            return found;
+        }
         auto const c = static_cast<std::uint32_t>(m_clusters.size());
         m_clusters.push_back(Cluster{x, y, {}});
-        m_cells[home].push_back(c);
+        m_cells[cellOf(x, y)].push_back(c);
         return c;
     }
 
@@ -319,26 +337,15 @@ private:
     std::vector<std::uint32_t> targetsOf(std::uint32_t c) const
     {
         Cluster const& m = m_clusters[c];
-        Cell const home = cellOf(m.x, m.y);
         std::vector<std::pair<std::tuple<int, double, double, double>, std::uint32_t>> found;
-        for (std::int64_t di = -1; di <= 1; ++di) {
-            for (std::int64_t dj = -1; dj <= 1; ++dj) {
-                auto const it = m_cells.find(Cell{home.i + di, home.j + dj});
-                if (it == m_cells.end()) {
-                    continue;
-                }
-                for (std::uint32_t o : it->second) {
-                    Cluster const& t = m_clusters[o];
-                    if (o == c || t.gone || !t.present || m.exemptWith(t)) {
-                        continue;
-                    }
-                    double const d = std::hypot(t.x - m.x, t.y - m.y);
-                    if (d < VertexSnapping::NEAR) {
-                        found.push_back({std::make_tuple(t.rank(), d, t.x, t.y), o});
-                    }
-                }
+        anyClusterAround(m.x, m.y, [&](std::uint32_t o) {
+            Cluster const& t = m_clusters[o];
+            double const d = std::hypot(t.x - m.x, t.y - m.y);
+            if (o != c && !t.gone && t.present && !m.exemptWith(t) && d < VertexSnapping::NEAR) {
+                found.push_back({std::make_tuple(t.rank(), d, t.x, t.y), o});
             }
-        }
+            return false;
+        });
         std::sort(found.begin(), found.end());
         std::vector<std::uint32_t> order;
         for (auto const& f : found) {

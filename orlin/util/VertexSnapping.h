@@ -4,13 +4,12 @@
 #include <memory>
 #include <vector>
 
-namespace tin {
-namespace core {
+namespace tin::core {
 class Tin;
 class Triangle;
-}  // namespace core
+}  // namespace tin::core
 
-namespace util {
+namespace tin::util {
 
 // Makes the triangles an edit puts into a TIN clean before they go in; the merge of a surface
 // and the brush commit share it.
@@ -83,5 +82,4 @@ public:
     static std::size_t refusedSoFar();
 };
 
-}  // namespace util
-}  // namespace tin
+}  // namespace tin::util
