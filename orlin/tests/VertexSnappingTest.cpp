@@ -254,10 +254,11 @@ TEST(VertexSnappingTest, VertexOnAStraightOutlineMovesAlongItOntoItsNeighbour)
     EXPECT_TRUE(change.removed.empty());
 }
 
-TEST(VertexSnappingTest, VertexOnTheOutlineIsNotPulledOffIt)
+TEST(VertexSnappingTest, VertexOnTheOutlineIsNotPulledOffItButLeavesIt)
 {
     // v on the south side 0.76 mm from the kept vertex k above it, inside: moved onto k it
-    // would take a sliver of area off the TIN. Refused, the outline as it was.
+    // would take a sliver of area off the TIN. It leaves the straight side instead, and the
+    // triangle it split is whole again.
     PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 6), k = at(5, 0.0007);
     Tin tin;
     TrianglePtr const sliver = tin.addTriangle(a, b, k);
@@ -266,8 +267,59 @@ TEST(VertexSnappingTest, VertexOnTheOutlineIsNotPulledOffIt)
     PointPtr const v = at(5.0003, 0);
     VertexSnapping::Change change = replacing({sliver}, {{a, v, k}, {v, b, k}});
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.snapped, 1u);
+    EXPECT_EQ(outcome.refused, 0u);
+    EXPECT_TRUE(change.added.empty());
+    EXPECT_TRUE(change.removed.empty());
+}
+
+TEST(VertexSnappingTest, VertexOnTheOutlineOffItsStraightLineIsRefused)
+{
+    // The same with the outline bending at v (0.2 mm south of the line a - b): neither moving v
+    // onto k nor leaving the outline keeps it. Refused and counted.
+    PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 6), k = at(5, 0.0007);
+    Tin tin;
+    TrianglePtr const sliver = tin.addTriangle(a, b, k);
+    tin.addTriangle(b, c, k);
+    tin.addTriangle(c, a, k);
+    PointPtr const v = at(5.0003, -0.0002);
+    VertexSnapping::Change change = replacing({sliver}, {{a, v, k}, {v, b, k}});
+    std::size_t const tally = VertexSnapping::refusedSoFar();
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.refused, 1u);
-    EXPECT_NEAR(planArea(applied(tin, change)), 30.0, 1e-12);
+    EXPECT_EQ(VertexSnapping::refusedSoFar(), tally + 1);
+    EXPECT_EQ(change.added.size(), 2u);
+}
+
+TEST(VertexSnappingTest, VerticalStepAlongAStraightSideGoesStraightThroughAVertexBesideIt)
+{
+    // A surface 3 m above the ground along the straight line y = 0 from p to q, its foot the
+    // ground's vertices there; m (both heights) 0.5 mm east of the ground vertex w north of the
+    // line. Moved onto w, m's upper triangle (m, x, q) would turn over (x lies far east, just
+    // south of the line); so both m leave, and the step runs straight from p to q.
+    PointPtr const p = at(-0.002, 0), q = at(0.004, 0), w = at(0, 0.0004), n = at(0, 5);
+    PointPtr const pUp = at(-0.002, 0, 3), qUp = at(0.004, 0, 3), x = at(30, -0.001, 3);
+    PointPtr const m = at(0.0003, 0), mUp = at(0.0003, 0, 3);
+    Tin tin;
+    TrianglePtr const ground = tin.addTriangle(q, n, w);
+    std::vector<TrianglePtr> const kept{tin.addTriangle(w, n, p), tin.addTriangle(p, q, w)};
+    VertexSnapping::Change change =
+        replacing({kept[1]}, {{m, w, p}, {m, q, w}, {mUp, pUp, x}, {mUp, x, qUp}});
+    (void)ground;
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.refused, 0u);
+    EXPECT_EQ(outcome.snapped, 1u);
+    std::set<std::array<Point const*, 3>> corners;
+    for (auto const& t : change.added) {
+        EXPECT_GT(signedArea(*t), 0.0);
+        corners.insert({t->point1().get(), t->point2().get(), t->point3().get()});
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NE(t->point(k), m);
+            EXPECT_NE(t->point(k), mUp);
+        }
+    }
+    EXPECT_EQ(change.added.size(), 1u) << "the upper triangle (p, x, q) of the step";
+    EXPECT_TRUE(change.removed.empty()) << "the ground's triangle (p, q, w) is whole again";
 }
 
 TEST(VertexSnappingTest, VertexBesideASideMeetsTheOneAcrossItAfterAFlip)

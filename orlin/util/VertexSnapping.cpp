@@ -656,38 +656,31 @@ private:
         return false;
     }
 
-    // Where moving the one vertex at c onto a vertex of target of the same elevation would
-    // fold a triangle (its star is not star-shaped from there), the vertex leaves and the
-    // polygon around it is triangulated again, ear by ear, the roundest ear first: target's
-    // vertex is a corner of that polygon, so the vertex still goes into it. Only for a vertex
-    // inside the TIN, whose neighbours run once around it.
-    bool dissolve(std::uint32_t c, std::uint32_t target)
+    // The added triangles that hold p.
+    std::vector<std::uint32_t> trianglesOf(Point const* p) const
     {
-        Cluster const& from = m_clusters[c];
-        std::vector<std::uint32_t> present;
-        for (std::uint32_t v : from.members) {
-            if (m_vertices[v].kind != Kind::Former) {
-                present.push_back(v);
+        std::vector<std::uint32_t> found;
+        auto const it = m_triangles.find(p);
+        if (it != m_triangles.end()) {
+            for (std::uint32_t i : it->second) {
+                auto const& t = m_change.added[i];
+                if (t && (t->point1().get() == p || t->point2().get() == p || t->point3().get() == p) &&
+                    std::find(found.begin(), found.end(), i) == found.end()) {
+                    found.push_back(i);
+                }
             }
         }
-        if (present.size() != 1) {
-            return false;
-        }
-        PointPtr const& m = m_vertices[present.front()].point;
-        PointPtr partner;
-        for (std::uint32_t w : m_clusters[target].members) {
-            Vertex const& o = m_vertices[w];
-            if (o.kind != Kind::Former &&
-                std::fabs(o.point->elevation() - m->elevation()) <= VertexSnapping::SAME_HEIGHT) {
-                partner = o.point;
-            }
-        }
-        if (!partner) {
-            return false;
-        }
-        // The neighbours around m, counter-clockwise: each triangle (m, a, b) gives a -> b.
-        std::vector<std::uint32_t> const around = trianglesAt(from);
+        return found;
+    }
+
+    // The neighbours of m in the triangles `around`, in order counter-clockwise: a closed ring
+    // (the first not repeated at the end), or a path from the neighbour after which no triangle
+    // follows to the one before which none does. False when they form neither.
+    bool ringOf(PointPtr const& m, std::vector<std::uint32_t> const& around, std::vector<PointPtr>* ring,
+                bool* closed) const
+    {
         std::unordered_map<Point const*, PointPtr> next;
+        std::unordered_set<Point const*> targets;
         for (std::uint32_t i : around) {
             auto const& t = *m_change.added[i];
             int k = 0;
@@ -697,41 +690,63 @@ private:
             if (k == 3 || !next.emplace(t.point(k + 1).get(), t.point(k + 2)).second) {
                 return false;
             }
+            targets.insert(t.point(k + 2).get());
         }
-        std::vector<PointPtr> ring;
-        PointPtr at = next.begin()->second;
-        for (std::size_t n = 0; n < next.size(); ++n) {
-            ring.push_back(at);
+        if (next.empty()) {
+            return false;
+        }
+        // A path starts where no side arrives; a ring anywhere.
+        PointPtr start = next.begin()->second;
+        *closed = true;
+        for (auto const& [from, to] : next) {
+            (void)to;
+            if (targets.count(from) == 0) {
+                for (std::uint32_t i : around) {
+                    auto const& t = *m_change.added[i];
+                    for (int k = 0; k < 3; ++k) {
+                        if (t.point(k).get() == from) {
+                            start = t.point(k);
+                        }
+                    }
+                }
+                *closed = false;
+            }
+        }
+        ring->clear();
+        PointPtr at = start;
+        for (std::size_t n = 0; n <= next.size(); ++n) {
+            ring->push_back(at);
             auto const it = next.find(at.get());
             if (it == next.end()) {
-                return false;  // on the outline
+                return !*closed && n == next.size();
             }
             at = it->second;
         }
-        if (at != ring.front() || std::find(ring.begin(), ring.end(), partner) == ring.end()) {
+        if (!*closed || ring->back() != ring->front()) {
             return false;
         }
-        for (std::size_t a = 0; a < ring.size(); ++a) {
-            for (std::size_t b = a + 1; b < ring.size(); ++b) {
-                if (clusterOf(ring[a].get()) == clusterOf(ring[b].get())) {
-                    return false;  // the ring touches itself at a vertical step
-                }
-            }
-        }
-        std::vector<std::array<PointPtr, 3>> made;
-        while (ring.size() > 3) {
-            std::size_t best = ring.size();
+        ring->pop_back();
+        return true;
+    }
+
+    // Triangulates the counter-clockwise polygon ear by ear, the roundest ear first (out,
+    // appended); false when some step finds no ear with area and no corner inside.
+    static bool clipEars(std::vector<PointPtr> polygon, std::vector<std::array<PointPtr, 3>>* out)
+    {
+        while (polygon.size() > 3) {
+            std::size_t const n = polygon.size();
+            std::size_t best = n;
             double bestShape = 0.0;
-            for (std::size_t k = 0; k < ring.size(); ++k) {
-                Point const& p = *ring[(k + ring.size() - 1) % ring.size()];
-                Point const& q = *ring[k];
-                Point const& r = *ring[(k + 1) % ring.size()];
+            for (std::size_t k = 0; k < n; ++k) {
+                Point const& p = *polygon[(k + n - 1) % n];
+                Point const& q = *polygon[k];
+                Point const& r = *polygon[(k + 1) % n];
                 if (!hasArea(p, q, r)) {
                     continue;
                 }
                 bool empty = true;
-                for (std::size_t o = 0; o < ring.size() && empty; ++o) {
-                    Point const& x = *ring[o];
+                for (std::size_t o = 0; o < n && empty; ++o) {
+                    Point const& x = *polygon[o];
                     if (&x != &p && &x != &q && &x != &r) {
                         empty = !(doubleArea(p, q, x) >= 0.0 && doubleArea(q, r, x) >= 0.0 && doubleArea(r, p, x) >= 0.0);
                     }
@@ -745,16 +760,92 @@ private:
                     bestShape = shape;
                 }
             }
-            if (best == ring.size()) {
+            if (best == n) {
                 return false;
             }
-            made.push_back({ring[(best + ring.size() - 1) % ring.size()], ring[best], ring[(best + 1) % ring.size()]});
-            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(best));
+            out->push_back({polygon[(best + n - 1) % n], polygon[best], polygon[(best + 1) % n]});
+            polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
         }
-        if (!hasArea(*ring[0], *ring[1], *ring[2])) {
+        if (!hasArea(*polygon[0], *polygon[1], *polygon[2])) {
             return false;
         }
-        made.push_back({ring[0], ring[1], ring[2]});
+        out->push_back({polygon[0], polygon[1], polygon[2]});
+        return true;
+    }
+
+    // Where moving the vertices at c onto target would fold a triangle, they leave and the
+    // polygon around each is triangulated again (clipEars):
+    //  - one vertex inside the TIN, its neighbours once around it, one of them target's vertex
+    //    of its elevation (SAME_HEIGHT): the vertex still goes into that one;
+    //  - vertices on one straight line between two positions, each with its neighbours on one
+    //    side of it (a vertical step along a surface's outline, or the TIN's own outline), each
+    //    within SAME_HEIGHT of the straight line between its two neighbours on that line: the
+    //    line goes straight through where they stood.
+    bool dissolve(std::uint32_t c, std::uint32_t target)
+    {
+        struct Member {
+            PointPtr point;
+            std::vector<std::uint32_t> around;
+            std::vector<PointPtr> ring;
+            bool closed = false;
+        };
+        std::vector<Member> members;
+        for (std::uint32_t v : m_clusters[c].members) {
+            if (m_vertices[v].kind == Kind::Former) {
+                continue;
+            }
+            Member m;
+            m.point = m_vertices[v].point;
+            m.around = trianglesOf(m.point.get());
+            if (m.around.empty()) {
+                continue;
+            }
+            if (!ringOf(m.point, m.around, &m.ring, &m.closed)) {
+                return false;
+            }
+            for (std::size_t a = 0; a < m.ring.size(); ++a) {
+                for (std::size_t b = a + 1; b < m.ring.size(); ++b) {
+                    if (clusterOf(m.ring[a].get()) == clusterOf(m.ring[b].get())) {
+                        return false;  // the ring touches itself at a vertical step
+                    }
+                }
+            }
+            members.push_back(std::move(m));
+        }
+        if (members.empty()) {
+            return false;
+        }
+        if (members.front().closed) {
+            Member const& m = members.front();
+            bool const partnered = members.size() == 1 && std::any_of(m.ring.begin(), m.ring.end(), [&](PointPtr const& p) {
+                return clusterOf(p.get()) == target &&
+                       std::fabs(p->elevation() - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT;
+            });
+            if (!partnered) {
+                return false;
+            }
+        } else if (!onStraightLine(c, members.front().ring.front(), members.front().ring.back())) {
+            return false;
+        }
+        std::vector<std::array<PointPtr, 3>> made;
+        std::vector<std::uint32_t> around;
+        for (Member const& m : members) {
+            if (!m.closed) {
+                std::uint32_t const p = clusterOf(members.front().ring.front().get());
+                std::uint32_t const q = clusterOf(members.front().ring.back().get());
+                std::uint32_t const s = clusterOf(m.ring.front().get());
+                std::uint32_t const e = clusterOf(m.ring.back().get());
+                if (m.closed || !((s == p && e == q) || (s == q && e == p)) || !onChord(m)) {
+                    return false;
+                }
+            } else if (members.size() != 1) {
+                return false;
+            }
+            if (!clipEars(m.ring, &made)) {
+                return false;
+            }
+            around.insert(around.end(), m.around.begin(), m.around.end());
+        }
         for (std::size_t n = 0; n < around.size(); ++n) {
             std::uint32_t const i = around[n];
             if (n >= made.size()) {
@@ -767,6 +858,33 @@ private:
         }
         m_clusters[c].gone = true;
         return true;
+    }
+
+    // Whether cluster c stands on the segment between a and b, within 1e-9 of it.
+    bool onStraightLine(std::uint32_t c, PointPtr const& a, PointPtr const& b) const
+    {
+        Cluster const& m = m_clusters[c];
+        double const dx = b->x() - a->x(), dy = b->y() - a->y();
+        double const length = std::hypot(dx, dy);
+        if (!(length > 0.0)) {
+            return false;
+        }
+        double const off = std::fabs(dx * (m.y - a->y()) - dy * (m.x - a->x())) / length;
+        double const along = (dx * (m.x - a->x()) + dy * (m.y - a->y())) / length;
+        return off <= 1e-9 && along > 0.0 && along < length;
+    }
+
+    // Whether a member on a straight line lies within SAME_HEIGHT of the line's elevation
+    // between its neighbours along it.
+    template <typename Member>
+    static bool onChord(Member const& m)
+    {
+        Point const& a = *m.ring.front();
+        Point const& b = *m.ring.back();
+        double const length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double const along = std::hypot(m.point->x() - a.x(), m.point->y() - a.y()) / length;
+        double const z = a.elevation() + along * (b.elevation() - a.elevation());
+        return std::fabs(z - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT;
     }
 
     // Files added triangle i under its new vertices.
