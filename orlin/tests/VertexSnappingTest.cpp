@@ -166,19 +166,48 @@ TEST(VertexSnappingTest, HeightsOneMillimetreApartMergeAndOnePointOneMillimetreA
     EXPECT_EQ(apart.change.added.size(), 3u);
 }
 
-TEST(VertexSnappingTest, SnapThatWouldFoldATriangleIsRefusedAndCounted)
+TEST(VertexSnappingTest, VertexAcrossAKeptSliverFromTheOneItMeetsTakesTheSliverIntoTheEdit)
 {
     // A sliver kept in the TIN, (p, q, w), with w 0.3 mm north of the side p - q; its neighbour
-    // south of p - q is split on v 0.2 mm south of it. Moving v onto w would turn (q, p, v) over
-    // the sliver, and the sliver is no triangle of the change to flip.
+    // south of p - q is split on v 0.2 mm south of it, 5 mm above the plane (so that v may not
+    // simply leave). Moving v onto w would turn (q, p, v) over the sliver: the side p - q is
+    // flipped, the sliver joining the removed triangles, and v goes onto w's position, a
+    // vertical step there.
     PointPtr const p = at(0, 0), q = at(10, 0), w = at(5, 0.0003), r = at(5, -5), s = at(5, 5);
     Tin tin;
-    tin.addTriangle(p, q, w);
+    TrianglePtr const sliver = tin.addTriangle(p, q, w);
     tin.addTriangle(q, s, w);
     tin.addTriangle(s, p, w);
     TrianglePtr const southern = tin.addTriangle(q, p, r);
-    PointPtr const v = at(5, -0.0002);
+    PointPtr const v = at(5, -0.0002, 0.005);
     VertexSnapping::Change change = replacing({southern}, {{q, p, v}, {p, r, v}, {r, q, v}});
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.refused, 0u);
+    EXPECT_EQ(outcome.snapped, 1u);
+    EXPECT_EQ(std::set<TrianglePtr>(change.removed.begin(), change.removed.end()),
+              (std::set<TrianglePtr>{sliver, southern}));
+    Tin const result = applied(tin, change);
+    EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+    EXPECT_TRUE(nearPairs(result).empty());
+    for (auto const& t : result.allTriangles()) {
+        EXPECT_GT(signedArea(*t), 0.0);
+    }
+}
+
+TEST(VertexSnappingTest, SnapThatWouldFoldATriangleIsRefusedAndCounted)
+{
+    // A vertical step along p - m - q, bent at m (10 micrometres south of the line p - q): the
+    // ground north of it, a surface 3 m above south of it, its triangle (m, x, q) reaching far
+    // east just south of the line. m is 0.5 mm east of the ground's vertex w: moved onto w, that
+    // triangle would turn over; nor can the step go straight through m. Refused and counted.
+    PointPtr const p = at(-0.002, 0), q = at(0.004, 0), w = at(0, 0.0004), n = at(0, 5);
+    PointPtr const pUp = at(-0.002, 0, 3), qUp = at(0.004, 0, 3), x = at(30, -0.2, 3);
+    PointPtr const m = at(0.0003, -0.00001), mUp = at(0.0003, -0.00001, 3);
+    Tin tin;
+    tin.addTriangle(q, n, w);
+    tin.addTriangle(w, n, p);
+    TrianglePtr const ground = tin.addTriangle(p, q, w);
+    VertexSnapping::Change change = replacing({ground}, {{m, w, p}, {m, q, w}, {mUp, pUp, x}, {mUp, x, qUp}});
     std::vector<TrianglePtr> const before = change.added;
     std::size_t const tally = VertexSnapping::refusedSoFar();
 
@@ -187,9 +216,6 @@ TEST(VertexSnappingTest, SnapThatWouldFoldATriangleIsRefusedAndCounted)
     EXPECT_EQ(outcome.snapped, 0u);
     EXPECT_EQ(VertexSnapping::refusedSoFar(), tally + 1);
     EXPECT_EQ(change.added, before);
-    for (auto const& t : applied(tin, change).allTriangles()) {
-        EXPECT_GT(signedArea(*t), 0.0);
-    }
 }
 
 TEST(VertexSnappingTest, NewTrianglesTurnCounterClockwiseAndKeptOnesKeepTheirOrder)

@@ -637,8 +637,33 @@ private:
                         q = third;
                     }
                 }
-                if (j == NONE || !hasArea(*m, *a, *q) || !hasArea(*m, *q, *b)) {
+                // Across a side the edit did not touch lies a kept triangle: it joins the
+                // triangles the edit removes.
+                TrianglePtr kept;
+                if (j == NONE) {
+                    for (auto const& u : m_tin.findTriangleFromEdge(core::EdgeFactory::instance().factory(a, b))) {
+                        if (m_removed.find(u.get()) == nullptr) {
+                            kept = u;
+                            for (int n = 0; n < 3; ++n) {
+                                if (u->point(n) != a && u->point(n) != b) {
+                                    q = u->point(n);
+                                }
+                            }
+                        }
+                    }
+                }
+                if ((j == NONE && !kept) || !q || !hasArea(*m, *a, *q) || !hasArea(*m, *q, *b)) {
                     return false;
+                }
+                if (kept) {
+                    m_change.removed.push_back(kept);
+                    m_removed.insert(kept.get(), true);
+                    if (m_index.find(q.get()) == m_index.end()) {
+                        addVertex(q, Kind::Kept);
+                    }
+                    j = static_cast<std::uint32_t>(m_change.added.size());
+                    m_change.added.push_back(nullptr);
+                    m_change.tags.push_back(m_change.tags[i]);
                 }
                 m_change.added[i] = makeTriangle(m, a, q);
                 m_change.added[j] = makeTriangle(m, q, b);
@@ -816,12 +841,7 @@ private:
             return false;
         }
         if (members.front().closed) {
-            Member const& m = members.front();
-            bool const partnered = members.size() == 1 && std::any_of(m.ring.begin(), m.ring.end(), [&](PointPtr const& p) {
-                return clusterOf(p.get()) == target &&
-                       std::fabs(p->elevation() - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT;
-            });
-            if (!partnered) {
+            if (members.size() != 1) {
                 return false;
             }
         } else if (!onStraightLine(c, members.front().ring.front(), members.front().ring.back())) {
@@ -838,10 +858,12 @@ private:
                 if (m.closed || !((s == p && e == q) || (s == q && e == p)) || !onChord(m)) {
                     return false;
                 }
-            } else if (members.size() != 1) {
+            }
+            std::size_t const before = made.size();
+            if (!clipEars(m.ring, &made)) {
                 return false;
             }
-            if (!clipEars(m.ring, &made)) {
+            if (m.closed && !keepsElevation(m, c, target, made.begin() + static_cast<std::ptrdiff_t>(before), made.end())) {
                 return false;
             }
             around.insert(around.end(), m.around.begin(), m.around.end());
@@ -858,6 +880,35 @@ private:
         }
         m_clusters[c].gone = true;
         return true;
+    }
+
+    // Whether the vertex inside, gone, still goes into the TIN: one of its neighbours is
+    // target's vertex of its elevation, or the new triangles give its position its elevation
+    // within SAME_HEIGHT.
+    template <typename Member, typename Iterator>
+    bool keepsElevation(Member const& m, std::uint32_t c, std::uint32_t target, Iterator begin, Iterator end) const
+    {
+        for (PointPtr const& p : m.ring) {
+            if (clusterOf(p.get()) == target &&
+                std::fabs(p->elevation() - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT) {
+                return true;
+            }
+        }
+        Cluster const& at = m_clusters[c];
+        Point const here(at.x, at.y, 0.0);
+        for (auto it = begin; it != end; ++it) {
+            Point const& a = *(*it)[0];
+            Point const& b = *(*it)[1];
+            Point const& d = *(*it)[2];
+            double const whole = doubleArea(a, b, d);
+            double const u = doubleArea(here, b, d) / whole, v = doubleArea(a, here, d) / whole;
+            double const w = 1.0 - u - v;
+            if (u >= -1e-9 && v >= -1e-9 && w >= -1e-9) {
+                double const z = u * a.elevation() + v * b.elevation() + w * d.elevation();
+                return std::fabs(z - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT;
+            }
+        }
+        return false;
     }
 
     // Whether cluster c stands on the segment between a and b, within 1e-9 of it.

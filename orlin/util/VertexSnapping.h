@@ -27,9 +27,14 @@ namespace tin::util {
 //    there, which is a vertical step. Every vertex at the moved position goes along, so that a
 //    vertical step stays closed. Triangles that held both ends of the short side have no area
 //    then and are dropped (their neighbours close over them); the others take the moved vertex.
-//    A snap that would turn a triangle clockwise or take its area (a height under 1e-10 over
-//    its longest side), or that would move the TIN's outline, is not made: it is counted as
-//    refused, and the pair stays.
+//    No snap turns a triangle clockwise or takes its area (a height under 1e-10 over its
+//    longest side) or moves the TIN's outline. Where the plain move would, the vertex leaves
+//    instead and the polygon around it is triangulated again: a vertex inside whose neighbours
+//    include the one it meets at its elevation, or whose elevation the new triangles keep
+//    within SAME_HEIGHT; or the vertices of a position on a straight vertical step or on the
+//    straight outline, the line then going straight through. Sides parting a vertex from the
+//    one it meets are flipped first (a kept triangle across such a side joins the removed
+//    ones). A snap none of this can make is refused and counted, and the pair stays.
 //  - A triangle the snapping leaves over the very vertex objects of a removed triangle is that
 //    triangle again: it leaves both lists.
 //
@@ -41,7 +46,8 @@ namespace tin::util {
 // is the factory's point there.
 //
 // Cost: linear in the added triangles plus one rectangle query of the TIN per vertex the edit
-// brings (for the kept vertices near it). Not thread-safe (the point and edge factories).
+// brings (for the kept vertices near it); a snap costs in the triangles around the vertex.
+// Not thread-safe (the point and edge factories).
 class VertexSnapping {
 public:
     using TrianglePtr = std::shared_ptr<core::Triangle>;
