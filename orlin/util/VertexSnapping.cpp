@@ -402,17 +402,8 @@ private:
     {
         std::vector<std::uint32_t> found;
         for (std::uint32_t v : c.members) {
-            Point const* p = m_vertices[v].point.get();
-            auto const it = m_triangles.find(p);
-            if (it == m_triangles.end()) {
-                continue;
-            }
-            for (std::uint32_t i : it->second) {
-                auto const& t = m_change.added[i];
-                if (t && (t->point1().get() == p || t->point2().get() == p || t->point3().get() == p)) {
-                    found.push_back(i);
-                }
-            }
+            std::vector<std::uint32_t> const of = trianglesOf(m_vertices[v].point.get());
+            found.insert(found.end(), of.begin(), of.end());
         }
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -454,16 +445,22 @@ private:
         if (outline.size() != 2 || std::find(outline.begin(), outline.end(), target) == outline.end()) {
             return false;
         }
-        Cluster const& m = m_clusters[c];
         Cluster const& a = m_clusters[outline[0]];
         Cluster const& b = m_clusters[outline[1]];
-        double const dx = b.x - a.x, dy = b.y - a.y;
+        return onSegment(m_clusters[c], a.x, a.y, b.x, b.y);
+    }
+
+    // Whether the cluster stands on the segment from (ax, ay) to (bx, by), within 1e-9 of it
+    // and between its ends.
+    static bool onSegment(Cluster const& m, double ax, double ay, double bx, double by)
+    {
+        double const dx = bx - ax, dy = by - ay;
         double const length = std::hypot(dx, dy);
         if (!(length > 0.0)) {
             return false;
         }
-        double const off = std::fabs(dx * (m.y - a.y) - dy * (m.x - a.x)) / length;
-        double const along = (dx * (m.x - a.x) + dy * (m.y - a.y)) / length;
+        double const off = std::fabs(dx * (m.y - ay) - dy * (m.x - ax)) / length;
+        double const along = (dx * (m.x - ax) + dy * (m.y - ay)) / length;
         return off <= 1e-9 && along > 0.0 && along < length;
     }
 
@@ -844,18 +841,23 @@ private:
             if (members.size() != 1) {
                 return false;
             }
-        } else if (!onStraightLine(c, members.front().ring.front(), members.front().ring.back())) {
+        } else if (!onSegment(m_clusters[c], members.front().ring.front()->x(), members.front().ring.front()->y(),
+                              members.front().ring.back()->x(), members.front().ring.back()->y())) {
             return false;
         }
         std::vector<std::array<PointPtr, 3>> made;
         std::vector<std::uint32_t> around;
+        std::uint32_t const p = clusterOf(members.front().ring.front().get());
+        std::uint32_t const q = clusterOf(members.front().ring.back().get());
         for (Member const& m : members) {
+            if (m.closed != members.front().closed) {
+                return false;
+            }
             if (!m.closed) {
-                std::uint32_t const p = clusterOf(members.front().ring.front().get());
-                std::uint32_t const q = clusterOf(members.front().ring.back().get());
+                // Each side of the step between the same two positions.
                 std::uint32_t const s = clusterOf(m.ring.front().get());
                 std::uint32_t const e = clusterOf(m.ring.back().get());
-                if (m.closed || !((s == p && e == q) || (s == q && e == p)) || !onChord(m)) {
+                if (!((s == p && e == q) || (s == q && e == p)) || !onChord(m)) {
                     return false;
                 }
             }
@@ -909,20 +911,6 @@ private:
             }
         }
         return false;
-    }
-
-    // Whether cluster c stands on the segment between a and b, within 1e-9 of it.
-    bool onStraightLine(std::uint32_t c, PointPtr const& a, PointPtr const& b) const
-    {
-        Cluster const& m = m_clusters[c];
-        double const dx = b->x() - a->x(), dy = b->y() - a->y();
-        double const length = std::hypot(dx, dy);
-        if (!(length > 0.0)) {
-            return false;
-        }
-        double const off = std::fabs(dx * (m.y - a->y()) - dy * (m.x - a->x())) / length;
-        double const along = (dx * (m.x - a->x()) + dy * (m.y - a->y())) / length;
-        return off <= 1e-9 && along > 0.0 && along < length;
     }
 
     // Whether a member on a straight line lies within SAME_HEIGHT of the line's elevation
