@@ -272,10 +272,8 @@ tin::util::VertexSnapping::Outcome BrushEdit::clean(const tin::core::Tin& edited
     change.added.assign(m_addedTin.allTriangles().begin(), m_addedTin.allTriangles().end());
     change.removed.assign(m_removedTin.allTriangles().begin(), m_removedTin.allTriangles().end());
     const tin::util::VertexSnapping::Outcome outcome = tin::util::VertexSnapping::clean(edited, &change);
-    if (outcome.turned + outcome.snapped + outcome.restored > 0) {
-        m_addedTin = tin::core::Tin(change.added);
-        m_removedTin = tin::core::Tin(change.removed);
-    }
+    m_addedTin = tin::core::Tin(change.added);
+    m_removedTin = tin::core::Tin(change.removed);
     return outcome;
 }
 
