@@ -35,6 +35,12 @@ std::size_t refusedTally = 0;
 // Positions within this in x and in y are one (the point factory's tolerance).
 constexpr double SAME_POSITION = 1e-8;
 
+// Whether a and b stand at one plan position.
+bool samePlace(Point const& a, Point const& b)
+{
+    return std::fabs(a.x() - b.x()) <= SAME_POSITION && std::fabs(a.y() - b.y()) <= SAME_POSITION;
+}
+
 // Twice the signed plan area of abc (positive counter-clockwise).
 double doubleArea(Point const& a, Point const& b, Point const& c)
 {
@@ -149,9 +155,9 @@ public:
 private:
     // How a vertex stands to the TIN before the edit.
     enum class Kind : char {
-        New,     // brought by the edit: only added triangles hold it
-        Kept,    // held by the TIN and by the edited TIN
-        Former,  // held by removed triangles only: gone from the edited TIN, its position stays
+        New,      // brought by the edit: only added triangles hold it
+        Kept,     // held by the TIN and by the edited TIN
+        Unknown,  // of an added triangle, not asked yet (only a vertex in a cluster is)
     };
 
     struct Vertex {
@@ -164,13 +170,25 @@ private:
     struct Cluster {
         double x;
         double y;
-        std::vector<std::uint32_t> members;
+        // The first member and the others (most positions have one vertex).
+        std::uint32_t first = NONE;
+        std::vector<std::uint32_t> more;
         bool kept = false;       // holds a kept vertex: it does not move
-        bool atFormer = false;   // stands where the TIN had a vertex
+        bool atFormer = false;   // stands where the TIN had a vertex the edit removes
         bool atOwn = false;      // stands where the edit's own TIN has a vertex
-        bool present = false;    // holds a vertex of the edited TIN
         bool movable = false;    // holds a new vertex and no kept one
         bool gone = false;       // moved onto another
+
+        std::vector<std::uint32_t> members() const
+        {
+            std::vector<std::uint32_t> all;
+            if (first != NONE) {
+                all.push_back(first);
+            }
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        }
+        void add(std::uint32_t v) { (first == NONE ? first : more.emplace_back()) = v; }
 
         // The order in which targets are preferred and movers go (lower first as a target).
         int rank() const { return kept ? 0 : atFormer ? 1 : atOwn ? 2 : 3; }
@@ -185,110 +203,209 @@ private:
     void orient()
     {
         for (auto& t : m_change.added) {
-            if (!t || m_tin.containsTriangle(t)) {
-                continue;
-            }
-            if (doubleArea(*t->point1(), *t->point2(), *t->point3()) < 0.0) {
+            if (doubleArea(*t->point1(), *t->point2(), *t->point3()) < 0.0 && !m_tin.containsTriangle(t)) {
                 t = makeTriangle(t->point1(), t->point3(), t->point2());
                 ++m_outcome.turned;
             }
         }
     }
 
-    // Every vertex of the added triangles, and the vertices of the TIN near a new one, by
-    // position.
+    // Every vertex of the added triangles with the added triangles at it, and the kept vertices
+    // near the removed region (a kept vertex within NEAR of a new one lies within NEAR of that
+    // region's boundary); the positions of those that lie within NEAR of another become
+    // clusters, the rest cannot take part in a snap.
     void gatherVertices()
     {
+        m_removed.reserve(m_change.removed.size());
         for (auto const& t : m_change.removed) {
             m_removed.insert(t.get(), true);
         }
-        std::vector<std::uint32_t> fresh;
+        // A surface has about half as many vertices as triangles.
+        m_index.reserve(m_change.added.size() / 2 + 16);
+        m_vertices.reserve(m_change.added.size() / 2 + 16);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> held;
+        held.reserve(3 * m_change.added.size());
         for (std::uint32_t i = 0; i < m_change.added.size(); ++i) {
             auto const& t = m_change.added[i];
             for (int k = 0; k < 3; ++k) {
                 PointPtr const& p = t->point(k);
-                auto const found = m_index.find(p.get());
-                std::uint32_t v = 0;
-                if (found == m_index.end()) {
-                    Kind const kind = m_tin.findTriangleFromPoint(p).empty() ? Kind::New : Kind::Kept;
-                    v = addVertex(p, kind);
-                    if (kind == Kind::New) {
-                        fresh.push_back(v);
-                    }
-                } else {
-                    v = found->second;
-                }
-                m_triangles[p.get()].push_back(i);
+                std::uint32_t const* found = m_index.find(p.get());
+                held.emplace_back(found != nullptr ? *found : addVertex(p, Kind::Unknown), i);
             }
         }
-        if (fresh.empty()) {
+        listTriangles(held);
+        if (m_change.added.empty()) {
             return;
         }
-        // The TIN's vertices near a new one, kept where a triangle that is not removed holds
-        // them. A vertex within the query box has all its triangles in the answer.
-        for (std::uint32_t v : fresh) {
-            double const x = m_vertices[v].point->x(), y = m_vertices[v].point->y();
-            core::Rect const box(x - VertexSnapping::NEAR, y - VertexSnapping::NEAR, x + VertexSnapping::NEAR,
-                                 y + VertexSnapping::NEAR);
-            for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
-                bool const removed = m_removed.find(t.get()) != nullptr;
-                for (int k = 0; k < 3; ++k) {
-                    PointPtr const& p = t->point(k);
-                    if (std::fabs(p->x() - x) > VertexSnapping::NEAR || std::fabs(p->y() - y) > VertexSnapping::NEAR) {
-                        continue;
-                    }
-                    auto const found = m_index.find(p.get());
-                    if (found == m_index.end()) {
-                        addVertex(p, removed ? Kind::Former : Kind::Kept);
-                    } else if (!removed && m_vertices[found->second].kind == Kind::Former) {
-                        promote(found->second);
+        for (core::Edge const* e : boundarySides()) {
+            nearSide(*e->point1(), *e->point2());
+        }
+        clusterNearOnes();
+    }
+
+    // The sides of the removed region's boundary: those one removed triangle has.
+    std::vector<core::Edge const*> boundarySides() const
+    {
+        support::AddressMapT<core::Edge, std::uint8_t> count;
+        count.reserve(3 * m_change.removed.size() / 2 + 16);
+        for (auto const& t : m_change.removed) {
+            for (int k = 0; k < 3; ++k) {
+                ++count[t->edge(k).get()];
+            }
+        }
+        std::vector<core::Edge const*> boundary;
+        for (auto const& t : m_change.removed) {
+            for (int k = 0; k < 3; ++k) {
+                if (*count.find(t->edge(k).get()) == 1) {
+                    boundary.push_back(t->edge(k).get());
+                }
+            }
+        }
+        return boundary;
+    }
+
+    // Files every vertex of a triangle that stays within NEAR of side a - b as kept.
+    void nearSide(Point const& a, Point const& b)
+    {
+        double const near = VertexSnapping::NEAR;
+        core::Rect const box(std::min(a.x(), b.x()) - near, std::min(a.y(), b.y()) - near,
+                             std::max(a.x(), b.x()) + near, std::max(a.y(), b.y()) + near);
+        double const dx = b.x() - a.x(), dy = b.y() - a.y();
+        double const length2 = dx * dx + dy * dy;
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            if (m_removed.find(t.get()) != nullptr) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                PointPtr const& p = t->point(k);
+                if (m_index.find(p.get()) != nullptr) {
+                    continue;
+                }
+                double const u = length2 > 0.0 ? std::clamp(((p->x() - a.x()) * dx + (p->y() - a.y()) * dy) / length2, 0.0, 1.0) : 0.0;
+                if (std::hypot(p->x() - (a.x() + u * dx), p->y() - (a.y() + u * dy)) < near) {
+                    addVertex(p, Kind::Kept);
+                }
+            }
+        }
+    }
+
+    // Clusters the vertices that lie within NEAR of another not at their position, with those
+    // at their positions: the vertices sorted by cells of NEAR, each compared with the ones in
+    // the 3 x 3 cells around it.
+    void clusterNearOnes()
+    {
+        struct Filed {
+            std::int64_t j;
+            std::int64_t i;
+            std::uint32_t v;
+            bool operator<(Filed const& o) const { return std::tie(j, i, v) < std::tie(o.j, o.i, o.v); }
+        };
+        std::vector<Filed> filed;
+        filed.reserve(m_vertices.size());
+        for (std::uint32_t v = 0; v < m_vertices.size(); ++v) {
+            Cell const c = cellOf(m_vertices[v].point->x(), m_vertices[v].point->y());
+            filed.push_back(Filed{c.j, c.i, v});
+        }
+        std::sort(filed.begin(), filed.end());
+        std::vector<std::uint32_t> near;
+        for (Filed const& f : filed) {
+            Point const& p = *m_vertices[f.v].point;
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto it = std::lower_bound(filed.begin(), filed.end(), Filed{f.j + dj, f.i - 1, 0});
+                for (; it != filed.end() && it->j == f.j + dj && it->i <= f.i + 1; ++it) {
+                    Point const& q = *m_vertices[it->v].point;
+                    if (it->v != f.v && !samePlace(p, q) && std::hypot(q.x() - p.x(), q.y() - p.y()) < VertexSnapping::NEAR) {
+                        near.push_back(f.v);
+                        dj = 2;
+                        break;
                     }
                 }
             }
+        }
+        for (std::uint32_t v : near) {
+            cluster(v);
+            // The others at its position go with it.
+            Point const& p = *m_vertices[v].point;
+            Cell const home = cellOf(p.x(), p.y());
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto it = std::lower_bound(filed.begin(), filed.end(), Filed{home.j + dj, home.i - 1, 0});
+                for (; it != filed.end() && it->j == home.j + dj && it->i <= home.i + 1; ++it) {
+                    if (samePlace(p, *m_vertices[it->v].point)) {
+                        cluster(it->v);
+                    }
+                }
+            }
+        }
+    }
+
+    // The added triangles of each vertex, from (vertex, triangle) pairs.
+    void listTriangles(std::vector<std::pair<std::uint32_t, std::uint32_t>> const& held)
+    {
+        m_listStart.assign(m_vertices.size() + 1, 0);
+        for (auto const& h : held) {
+            ++m_listStart[h.first + 1];
+        }
+        for (std::size_t v = 1; v < m_listStart.size(); ++v) {
+            m_listStart[v] += m_listStart[v - 1];
+        }
+        m_list.resize(held.size());
+        std::vector<std::uint32_t> fill(m_listStart.begin(), m_listStart.end() - 1);
+        for (auto const& h : held) {
+            m_list[fill[h.first]++] = h.second;
         }
     }
 
     std::uint32_t addVertex(PointPtr const& p, Kind kind)
     {
         auto const v = static_cast<std::uint32_t>(m_vertices.size());
-        m_vertices.push_back(Vertex{p, kind, 0});
-        m_index.emplace(p.get(), v);
-        std::uint32_t const c = clusterAt(p->x(), p->y());
-        m_vertices[v].cluster = c;
-        m_clusters[c].members.push_back(v);
-        note(m_clusters[c], m_vertices[v]);
+        m_vertices.push_back(Vertex{p, kind, NONE});
+        m_index.insert(p.get(), v);
         return v;
     }
 
-    // A former vertex found in a triangle that stays: it is kept after all.
-    void promote(std::uint32_t v)
+    // Files vertex v in the cluster at its position (once), learning how it stands to the TIN.
+    void cluster(std::uint32_t v)
     {
-        m_vertices[v].kind = Kind::Kept;
-        Cluster& c = m_clusters[m_vertices[v].cluster];
-        c.kept = true;
-        c.present = true;
-        c.movable = false;
+        Vertex& vertex = m_vertices[v];
+        if (vertex.cluster != NONE) {
+            return;
+        }
+        if (vertex.kind == Kind::Unknown) {
+            vertex.kind = m_tin.findTriangleFromPoint(vertex.point).empty() ? Kind::New : Kind::Kept;
+        }
+        std::uint32_t const c = clusterAt(vertex.point->x(), vertex.point->y());
+        vertex.cluster = c;
+        m_clusters[c].add(v);
+        note(c, vertex);
     }
 
-    void note(Cluster& c, Vertex const& v)
+    void note(std::uint32_t c, Vertex const& v)
     {
-        switch (v.kind) {
-        case Kind::Kept:
-            c.kept = true;
-            c.present = true;
-            c.movable = false;
-            break;
-        case Kind::Former:
-            c.atFormer = true;
-            break;
-        case Kind::New:
-            c.present = true;
-            c.movable = !c.kept;
-            break;
+        Cluster& cluster = m_clusters[c];
+        if (v.kind == Kind::Kept) {
+            cluster.kept = true;
+            cluster.movable = false;
+        } else {
+            cluster.movable = !cluster.kept;
         }
-        if (m_ownPositions.count(bitsOf(v.point->x(), v.point->y())) != 0) {
-            c.atOwn = true;
+        cluster.atOwn = cluster.atOwn || m_ownPositions.count(bitsOf(v.point->x(), v.point->y())) != 0;
+        cluster.atFormer = cluster.atFormer || isFormerPosition(*v.point);
+    }
+
+    // Whether a vertex of the TIN that the edit drops stands at p's position: one that no added
+    // triangle holds, under the added triangles (a vertex of the TIN outside them is kept).
+    bool isFormerPosition(Point const& p) const
+    {
+        core::Rect const box(p.x() - SAME_POSITION, p.y() - SAME_POSITION, p.x() + SAME_POSITION, p.y() + SAME_POSITION);
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& q = *t->point(k);
+                if (samePlace(p, q) && m_index.find(&q) == nullptr && m_removed.find(t.get()) != nullptr) {
+                    return true;
+                }
+            }
         }
+        return false;
     }
 
     // Visits the clusters filed in the 3 x 3 cells around (x, y), which hold every one within
@@ -303,7 +420,7 @@ private:
                 if (it == m_cells.end()) {
                     continue;
                 }
-                for (std::uint32_t c : it->second) {
+                for (std::uint32_t c = it->second; c != NONE; c = m_nextInCell[c]) {
                     if (visit(c)) {
                         return true;
                     }
@@ -327,8 +444,10 @@ private:
             return found;
         }
         auto const c = static_cast<std::uint32_t>(m_clusters.size());
-        m_clusters.push_back(Cluster{x, y, {}});
-        m_cells[cellOf(x, y)].push_back(c);
+        m_clusters.push_back(Cluster{x, y});
+        auto const filed = m_cells.emplace(cellOf(x, y), c);
+        m_nextInCell.push_back(filed.second ? NONE : filed.first->second);
+        filed.first->second = c;
         return c;
     }
 
@@ -341,7 +460,7 @@ private:
         anyClusterAround(m.x, m.y, [&](std::uint32_t o) {
             Cluster const& t = m_clusters[o];
             double const d = std::hypot(t.x - m.x, t.y - m.y);
-            if (o != c && !t.gone && t.present && !m.exemptWith(t) && d < VertexSnapping::NEAR) {
+            if (o != c && !t.gone && !m.exemptWith(t) && d < VertexSnapping::NEAR) {
                 found.push_back({std::make_tuple(t.rank(), d, t.x, t.y), o});
             }
             return false;
@@ -401,7 +520,7 @@ private:
     std::vector<std::uint32_t> trianglesAt(Cluster const& c) const
     {
         std::vector<std::uint32_t> found;
-        for (std::uint32_t v : c.members) {
+        for (std::uint32_t v : c.members()) {
             std::vector<std::uint32_t> const of = trianglesOf(m_vertices[v].point.get());
             found.insert(found.end(), of.begin(), of.end());
         }
@@ -412,42 +531,50 @@ private:
 
     std::uint32_t clusterOf(Point const* p) const
     {
-        auto const it = m_index.find(p);
-        return it == m_index.end() ? NONE : m_vertices[it->second].cluster;
+        std::uint32_t const* v = m_index.find(p);
+        return v == nullptr ? NONE : m_vertices[*v].cluster;
     }
 
     // Whether moving cluster c onto target keeps the TIN's outline: c lies inside, or on a
     // straight piece of the outline whose next vertex along it is the target.
     bool keepsOutline(std::uint32_t c, std::uint32_t target, std::vector<std::uint32_t> const& around) const
     {
-        std::unordered_map<std::uint32_t, int> sides;
+        // The neighbours by position, with the number of triangles on the side to each.
+        std::vector<std::pair<Point const*, int>> sides;
+        auto count = [&](Point const* other) {
+            for (auto& side : sides) {
+                if (samePlace(*side.first, *other)) {
+                    ++side.second;
+                    return;
+                }
+            }
+            sides.emplace_back(other, 1);
+        };
         for (std::uint32_t i : around) {
             auto const& t = *m_change.added[i];
             for (int k = 0; k < 3; ++k) {
-                std::uint32_t const a = clusterOf(t.point(k).get());
-                std::uint32_t const b = clusterOf(t.point(k + 1).get());
-                if (a == c && b != c) {
-                    ++sides[b];
-                } else if (b == c && a != c) {
-                    ++sides[a];
+                bool const a = clusterOf(t.point(k).get()) == c;
+                bool const b = clusterOf(t.point(k + 1).get()) == c;
+                if (a != b) {
+                    count((a ? t.point(k + 1) : t.point(k)).get());
                 }
             }
         }
-        std::vector<std::uint32_t> outline;
-        for (auto const& [other, count] : sides) {
-            if (count == 1) {
-                outline.push_back(other);
+        std::vector<Point const*> outline;
+        for (auto const& side : sides) {
+            if (side.second == 1) {
+                outline.push_back(side.first);
             }
         }
         if (outline.empty()) {
             return true;
         }
-        if (outline.size() != 2 || std::find(outline.begin(), outline.end(), target) == outline.end()) {
+        Cluster const& onto = m_clusters[target];
+        Point const at(onto.x, onto.y, 0.0);
+        if (outline.size() != 2 || !(samePlace(*outline[0], at) || samePlace(*outline[1], at))) {
             return false;
         }
-        Cluster const& a = m_clusters[outline[0]];
-        Cluster const& b = m_clusters[outline[1]];
-        return onSegment(m_clusters[c], a.x, a.y, b.x, b.y);
+        return onSegment(m_clusters[c], outline[0]->x(), outline[0]->y(), outline[1]->x(), outline[1]->y());
     }
 
     // Whether the cluster stands on the segment from (ax, ay) to (bx, by), within 1e-9 of it
@@ -472,17 +599,15 @@ private:
         // What each vertex at c becomes.
         std::unordered_map<Point const*, PointPtr> becomes;
         std::vector<PointPtr> made;
-        for (std::uint32_t v : from.members) {
+        std::vector<std::uint32_t> const ontoMembers = onto.members();
+        for (std::uint32_t v : from.members()) {
             Vertex const& m = m_vertices[v];
-            if (m.kind == Kind::Former) {
-                continue;
-            }
             PointPtr best;
             double bestDz = VertexSnapping::SAME_HEIGHT;
-            for (std::uint32_t w : onto.members) {
+            for (std::uint32_t w : ontoMembers) {
                 Vertex const& o = m_vertices[w];
                 double const dz = std::fabs(o.point->elevation() - m.point->elevation());
-                if (o.kind != Kind::Former && dz <= bestDz) {
+                if (dz <= bestDz) {
                     best = o.point;
                     bestDz = dz;
                 }
@@ -526,11 +651,11 @@ private:
         }
         // Made: the vertices that keep their elevations join the target.
         for (PointPtr const& p : made) {
-            if (m_index.find(p.get()) == m_index.end()) {
+            if (m_index.find(p.get()) == nullptr) {
                 auto const v = static_cast<std::uint32_t>(m_vertices.size());
                 m_vertices.push_back(Vertex{p, Kind::New, target});
-                m_index.emplace(p.get(), v);
-                m_clusters[target].members.push_back(v);
+                m_index.insert(p.get(), v);
+                m_clusters[target].add(v);
             }
         }
         for (std::size_t n = 0; n < around.size(); ++n) {
@@ -548,10 +673,8 @@ private:
         Cluster& into = m_clusters[target];
         into.atFormer = into.atFormer || moved.atFormer;
         into.atOwn = into.atOwn || moved.atOwn;
-        for (std::uint32_t v : moved.members) {
-            if (m_vertices[v].kind != Kind::Former) {
-                m_vertices[v].cluster = target;
-            }
+        for (std::uint32_t v : moved.members()) {
+            m_vertices[v].cluster = target;
         }
         return true;
     }
@@ -567,16 +690,7 @@ private:
     // The one vertex of c that the edited TIN holds, or null.
     PointPtr soleVertex(Cluster const& c) const
     {
-        PointPtr found;
-        for (std::uint32_t v : c.members) {
-            if (m_vertices[v].kind != Kind::Former) {
-                if (found) {
-                    return nullptr;
-                }
-                found = m_vertices[v].point;
-            }
-        }
-        return found;
+        return c.first != NONE && c.more.empty() ? m_vertices[c.first].point : nullptr;
     }
 
     // Flips the sides of added triangles that part the one vertex at c from the one at target
@@ -615,9 +729,9 @@ private:
                 // The triangle across a - b, and its third corner q.
                 std::uint32_t j = NONE;
                 PointPtr q;
-                for (std::uint32_t o : m_triangles[a.get()]) {
+                for (std::uint32_t o : trianglesOf(a.get())) {
                     auto const& u = m_change.added[o];
-                    if (o == i || !u) {
+                    if (o == i) {
                         continue;
                     }
                     int has = 0;
@@ -655,7 +769,7 @@ private:
                 if (kept) {
                     m_change.removed.push_back(kept);
                     m_removed.insert(kept.get(), true);
-                    if (m_index.find(q.get()) == m_index.end()) {
+                    if (m_index.find(q.get()) == nullptr) {
                         addVertex(q, Kind::Kept);
                     }
                     j = static_cast<std::uint32_t>(m_change.added.size());
@@ -668,6 +782,7 @@ private:
                     m_changed.insert(n);
                     noteTriangle(n);
                 }
+                ++m_outcome.flipped;
                 crossed = true;
                 break;
             }
@@ -682,14 +797,26 @@ private:
     std::vector<std::uint32_t> trianglesOf(Point const* p) const
     {
         std::vector<std::uint32_t> found;
-        auto const it = m_triangles.find(p);
-        if (it != m_triangles.end()) {
-            for (std::uint32_t i : it->second) {
-                auto const& t = m_change.added[i];
-                if (t && (t->point1().get() == p || t->point2().get() == p || t->point3().get() == p) &&
-                    std::find(found.begin(), found.end(), i) == found.end()) {
-                    found.push_back(i);
-                }
+        std::uint32_t const* v = m_index.find(p);
+        if (v == nullptr) {
+            return found;
+        }
+        auto consider = [&](std::uint32_t i) {
+            auto const& t = m_change.added[i];
+            if (t && (t->point1().get() == p || t->point2().get() == p || t->point3().get() == p) &&
+                std::find(found.begin(), found.end(), i) == found.end()) {
+                found.push_back(i);
+            }
+        };
+        if (*v + 1 < m_listStart.size()) {
+            for (std::uint32_t j = m_listStart[*v]; j < m_listStart[*v + 1]; ++j) {
+                consider(m_list[j]);
+            }
+        }
+        auto const more = m_moreTriangles.find(*v);
+        if (more != m_moreTriangles.end()) {
+            for (std::uint32_t i : more->second) {
+                consider(i);
             }
         }
         return found;
@@ -812,10 +939,7 @@ private:
             bool closed = false;
         };
         std::vector<Member> members;
-        for (std::uint32_t v : m_clusters[c].members) {
-            if (m_vertices[v].kind == Kind::Former) {
-                continue;
-            }
+        for (std::uint32_t v : m_clusters[c].members()) {
             Member m;
             m.point = m_vertices[v].point;
             m.around = trianglesOf(m.point.get());
@@ -827,7 +951,7 @@ private:
             }
             for (std::size_t a = 0; a < m.ring.size(); ++a) {
                 for (std::size_t b = a + 1; b < m.ring.size(); ++b) {
-                    if (clusterOf(m.ring[a].get()) == clusterOf(m.ring[b].get())) {
+                    if (samePlace(*m.ring[a], *m.ring[b])) {
                         return false;  // the ring touches itself at a vertical step
                     }
                 }
@@ -847,17 +971,17 @@ private:
         }
         std::vector<std::array<PointPtr, 3>> made;
         std::vector<std::uint32_t> around;
-        std::uint32_t const p = clusterOf(members.front().ring.front().get());
-        std::uint32_t const q = clusterOf(members.front().ring.back().get());
+        Point const& p = *members.front().ring.front();
+        Point const& q = *members.front().ring.back();
         for (Member const& m : members) {
             if (m.closed != members.front().closed) {
                 return false;
             }
             if (!m.closed) {
                 // Each side of the step between the same two positions.
-                std::uint32_t const s = clusterOf(m.ring.front().get());
-                std::uint32_t const e = clusterOf(m.ring.back().get());
-                if (!((s == p && e == q) || (s == q && e == p)) || !onChord(m)) {
+                Point const& s = *m.ring.front();
+                Point const& e = *m.ring.back();
+                if (!((samePlace(s, p) && samePlace(e, q)) || (samePlace(s, q) && samePlace(e, p))) || !onChord(m)) {
                     return false;
                 }
             }
@@ -931,12 +1055,9 @@ private:
     {
         auto const& t = *m_change.added[i];
         for (int k = 0; k < 3; ++k) {
-            Point const* p = t.point(k).get();
-            if (m_index.find(p) != m_index.end()) {
-                auto& list = m_triangles[p];
-                if (std::find(list.begin(), list.end(), i) == list.end()) {
-                    list.push_back(i);
-                }
+            std::uint32_t const* v = m_index.find(t.point(k).get());
+            if (v != nullptr) {
+                m_moreTriangles[*v].push_back(i);
             }
         }
     }
@@ -991,12 +1112,17 @@ private:
     std::unordered_set<PositionBits, PositionBitsHash> m_ownPositions;
     support::AddressMapT<core::Triangle, bool> m_removed;
     std::vector<Vertex> m_vertices;
-    std::unordered_map<Point const*, std::uint32_t> m_index;
-    // The added triangles (by number) of each new vertex; a number may stay after its triangle
-    // was replaced by one without the vertex.
-    std::unordered_map<Point const*, std::vector<std::uint32_t>> m_triangles;
+    support::AddressMapT<Point, std::uint32_t> m_index;
+    // The added triangles (by number) of each vertex: those of the first gathering in
+    // m_list[m_listStart[v] .. m_listStart[v + 1]), the ones made since in m_moreTriangles. A
+    // number may stay after its triangle was replaced by one without the vertex.
+    std::vector<std::uint32_t> m_listStart;
+    std::vector<std::uint32_t> m_list;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_moreTriangles;
     std::vector<Cluster> m_clusters;
-    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_cells;
+    // The clusters by cell: the last filed, each one's predecessor in its cell.
+    std::unordered_map<Cell, std::uint32_t, CellHash> m_cells;
+    std::vector<std::uint32_t> m_nextInCell;
     std::unordered_set<std::uint32_t> m_changed;
     VertexSnapping::Outcome m_outcome;
 };

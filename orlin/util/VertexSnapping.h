@@ -77,6 +77,11 @@ public:
         std::size_t refused = 0;
         // Removed triangles that the snapping gave back.
         std::size_t restored = 0;
+        // Sides flipped on the way to a snap.
+        std::size_t flipped = 0;
+
+        // Whether the change is other than it came.
+        bool changedAnything() const { return turned + snapped + restored + flipped > 0; }
     };
 
     // Cleans change (in place; the order of the triangles that stay is kept). own, when given,

@@ -179,25 +179,28 @@ TEST_F(BrushedSlopeTest, PeripherySplitMakesTheSwappedTinConforming)
     EXPECT_TRUE(elevationsKept(elevations));
 }
 
-// The commit's clean-up: every triangle the edit puts in runs counter-clockwise (the
-// subdivision makes them in either order), the rest of the edit as it was.
-TEST_F(BrushedSlopeTest, CleanUpTurnsTheNewTrianglesCounterClockwise)
+// Every triangle the strokes and the periphery split make runs counter-clockwise, so that
+// the commit's clean-up turns none; the clean-up leaves the edit whole.
+TEST_F(BrushedSlopeTest, StrokesAndThePeripherySplitMakeCounterClockwiseTriangles)
 {
     BrushEdit edit;
     brush(edit);
     edit.subdividePeriphery(edited, settingsWith(3.0, 0.4));
-    const double area = planArea(edit.addedTin());
-    const tin::util::VertexSnapping::Outcome outcome = edit.clean(edited);
-    EXPECT_GT(outcome.turned, 0u);
-    EXPECT_EQ(outcome.refused, 0u);
+    std::size_t made = 0;
     for (const auto& t : edit.addedTin().allTriangles()) {
         if (!edited.containsTriangle(t)) {
             const tin::core::Point& a = *t->point1();
             const tin::core::Point& b = *t->point2();
             const tin::core::Point& c = *t->point3();
             EXPECT_GT((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()), 0.0);
+            ++made;
         }
     }
+    EXPECT_GT(made, 100u);
+    const double area = planArea(edit.addedTin());
+    const tin::util::VertexSnapping::Outcome outcome = edit.clean(edited);
+    EXPECT_EQ(outcome.turned, 0u);
+    EXPECT_EQ(outcome.refused, 0u);
     EXPECT_NEAR(planArea(edit.addedTin()), area, 1e-9);
     const tin::core::Tin result = swapped(edited, edit.removedTin(), edit.addedTin());
     EXPECT_TRUE(edgesHaveOneOrTwoTriangles(result));
