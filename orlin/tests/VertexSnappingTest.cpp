@@ -280,41 +280,31 @@ TEST(VertexSnappingTest, VertexOnAStraightOutlineMovesAlongItOntoItsNeighbour)
     EXPECT_TRUE(change.removed.empty());
 }
 
-TEST(VertexSnappingTest, VertexOnTheOutlineIsNotPulledOffItButLeavesIt)
+TEST(VertexSnappingTest, VertexOnTheOutlineLeavesItWhereStraightAndIsRefusedWhereBent)
 {
-    // v on the south side 0.76 mm from the kept vertex k above it, inside: moved onto k it
-    // would take a sliver of area off the TIN. It leaves the straight side instead, and the
-    // triangle it split is whole again.
+    // The TIN (a, b, c) split on k 0.7 mm above its south side a - b; the edit splits the sliver
+    // (a, b, k) on v on that side, 0.76 mm from k. Moved onto k, v would take a sliver of area
+    // off the TIN: it leaves the straight side instead, and the sliver is whole again. Where
+    // the side bends at v (0.2 mm south of a - b), neither keeps the outline: refused, counted.
     PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 6), k = at(5, 0.0007);
     Tin tin;
     TrianglePtr const sliver = tin.addTriangle(a, b, k);
     tin.addTriangle(b, c, k);
     tin.addTriangle(c, a, k);
-    PointPtr const v = at(5.0003, 0);
-    VertexSnapping::Change change = replacing({sliver}, {{a, v, k}, {v, b, k}});
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
-    EXPECT_EQ(outcome.snapped, 1u);
-    EXPECT_EQ(outcome.refused, 0u);
-    EXPECT_TRUE(change.added.empty());
-    EXPECT_TRUE(change.removed.empty());
-}
+    auto split = [&](PointPtr const& v) { return replacing({sliver}, {{a, v, k}, {v, b, k}}); };
 
-TEST(VertexSnappingTest, VertexOnTheOutlineOffItsStraightLineIsRefused)
-{
-    // The same with the outline bending at v (0.2 mm south of the line a - b): neither moving v
-    // onto k nor leaving the outline keeps it. Refused and counted.
-    PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 6), k = at(5, 0.0007);
-    Tin tin;
-    TrianglePtr const sliver = tin.addTriangle(a, b, k);
-    tin.addTriangle(b, c, k);
-    tin.addTriangle(c, a, k);
-    PointPtr const v = at(5.0003, -0.0002);
-    VertexSnapping::Change change = replacing({sliver}, {{a, v, k}, {v, b, k}});
+    VertexSnapping::Change straight = split(at(5.0003, 0));
+    VertexSnapping::Outcome const left = VertexSnapping::clean(tin, &straight);
+    EXPECT_EQ(left.snapped, 1u);
+    EXPECT_EQ(left.refused, 0u);
+    EXPECT_TRUE(straight.added.empty());
+    EXPECT_TRUE(straight.removed.empty());
+
+    VertexSnapping::Change bent = split(at(5.0003, -0.0002));
     std::size_t const tally = VertexSnapping::refusedSoFar();
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
-    EXPECT_EQ(outcome.refused, 1u);
+    EXPECT_EQ(VertexSnapping::clean(tin, &bent).refused, 1u);
     EXPECT_EQ(VertexSnapping::refusedSoFar(), tally + 1);
-    EXPECT_EQ(change.added.size(), 2u);
+    EXPECT_EQ(bent.added.size(), 2u);
 }
 
 TEST(VertexSnappingTest, VerticalStepAlongAStraightSideGoesStraightThroughAVertexBesideIt)
@@ -327,18 +317,15 @@ TEST(VertexSnappingTest, VerticalStepAlongAStraightSideGoesStraightThroughAVerte
     PointPtr const pUp = at(-0.002, 0, 3), qUp = at(0.004, 0, 3), x = at(30, -0.001, 3);
     PointPtr const m = at(0.0003, 0), mUp = at(0.0003, 0, 3);
     Tin tin;
-    TrianglePtr const ground = tin.addTriangle(q, n, w);
-    std::vector<TrianglePtr> const kept{tin.addTriangle(w, n, p), tin.addTriangle(p, q, w)};
-    VertexSnapping::Change change =
-        replacing({kept[1]}, {{m, w, p}, {m, q, w}, {mUp, pUp, x}, {mUp, x, qUp}});
-    (void)ground;
+    tin.addTriangle(q, n, w);
+    tin.addTriangle(w, n, p);
+    TrianglePtr const ground = tin.addTriangle(p, q, w);
+    VertexSnapping::Change change = replacing({ground}, {{m, w, p}, {m, q, w}, {mUp, pUp, x}, {mUp, x, qUp}});
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.refused, 0u);
     EXPECT_EQ(outcome.snapped, 1u);
-    std::set<std::array<Point const*, 3>> corners;
     for (auto const& t : change.added) {
         EXPECT_GT(signedArea(*t), 0.0);
-        corners.insert({t->point1().get(), t->point2().get(), t->point3().get()});
         for (int k = 0; k < 3; ++k) {
             EXPECT_NE(t->point(k), m);
             EXPECT_NE(t->point(k), mUp);
