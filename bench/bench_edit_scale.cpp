@@ -26,7 +26,9 @@
 // Bare baselines in the same run, on the same input, in a process of their own: the bare
 // `TinModifier::add` of the same extended TIN into a copy of the edited TIN (Return, the
 // vertex-drag apply); unzip of the saved archive plus the TIN archive reader on both saved
-// ".tin" files (open, reopen); `calculateDifferences` of the two TINs read (soil volume);
+// ".tin" files (open, reopen); the comparison the soil volume made before its cut and fill were
+// integrated exactly, of the two TINs read: their unshared triangles through `TinOverlay`, the
+// volumes summed per region (soil volume; goal within 1.5 times it at 1 M, under 10 s at 5 M);
 // `snprintf` of every number the LandXML file holds, the points' ids and "y x z" and the faces'
 // corner numbers of both surfaces (LandXML export).
 //
@@ -43,6 +45,7 @@
 // The last line reads "<n> points: edit road <s> s, peak <MB> MB" for the largest size run.
 // BenchSupport.h (orlin) comes before any Qt header: Qt's keyword macros would spoil it.
 #include "BenchSupport.h"
+#include "ScaleSurvey.h"
 
 #include "brask/core/Model.h"
 #include "brask/core/View.h"
@@ -86,12 +89,21 @@
 #include "movarin/survey/ReadOnlyTinItem.h"
 #include "movarin/survey/TinItem.h"
 
-#include "orlin/core/PointFactory.h"
+#include "orlin/core/Point2D.h"
+#include "orlin/core/Point2DIRing.h"
+#include "orlin/core/Point2DIRingTree.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/io/TinTinImporter.h"
 #include "orlin/support/HashMix.h"
+#include "orlin/util/RegionTinMap.h"
+#include "orlin/util/TinDifferences.h"
+#include "orlin/util/TinMerge.h"
 #include "orlin/util/TinModifier.h"
+#include "orlin/util/TinOverlay.h"
+
+#include <geos/geom/Point.h>
+#include <geos/geom/Polygon.h>
 
 #include <guimisc/UserDialogScript.h>
 
@@ -119,23 +131,18 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-using PointPtr = std::shared_ptr<tin::core::Point>;
 using bench::Clock;
 using bench::secondsSince;
+using bench::survey::Layout;
 
-constexpr int kBreaklines = 50;
 constexpr int kRoadRuns = 2;
 constexpr int kBareRuns = 2;
-constexpr double kX0 = 120000.0;
-constexpr double kY0 = -35000.0;
 constexpr int kPathVertices = 20;
 constexpr double kPathLength = 200.0;
 constexpr double kShown = 320.0;  // the side of the square the view shows
@@ -176,7 +183,7 @@ bool interactive(int k)
 // The baselines, and which one each step is set beside (-1: none).
 enum Bare { BareAdd, BareReads, BareDifferences, BareFormat, kBares };
 const char* const kBareNames[kBares] = {"TinModifier::add", "unzip + 2 TIN reads",
-                                        "calculateDifferences", "snprintf of numbers"};
+                                        "overlay differences", "snprintf of numbers"};
 int bareOf(int step)
 {
     switch (step) {
@@ -197,53 +204,7 @@ int bareOf(int step)
 
 const bench::ScratchDir scratchDir("movarin_bench_edit_scale_");
 
-// --- the survey (that of bench_survey_scale) ---------------------------------------------
-
-/// The grid of n points: columns by rows, columns the largest divisor of n not above its
-/// square root; each breakline a segment of n / 2500 points of one row.
-struct Layout {
-    int columns = 0;
-    int rows = 0;
-    int lineLength = 0;
-
-    explicit Layout(long n)
-    {
-        for (long c = static_cast<long>(std::sqrt(static_cast<double>(n))); c > 0; --c) {
-            if (n % c == 0) {
-                columns = static_cast<int>(c);
-                break;
-            }
-        }
-        rows = static_cast<int>(n / columns);
-        lineLength = static_cast<int>(n / (kBreaklines * 50));
-        if (lineLength < 2 || lineLength > columns || rows < 2 * kBreaklines) {
-            throw std::runtime_error("no survey layout for this size");
-        }
-    }
-
-    int lineOfRow(int j) const
-    {
-        for (int k = 0; k < kBreaklines; ++k) {
-            if (j == rowOfLine(k)) {
-                return k;
-            }
-        }
-        return -1;
-    }
-    int rowOfLine(int k) const { return static_cast<int>((k + 0.5) * rows / kBreaklines); }
-    int firstColumn() const { return (columns - lineLength) / 2; }
-    bool onLine(int i, int j) const
-    {
-        return lineOfRow(j) >= 0 && i >= firstColumn() && i < firstColumn() + lineLength;
-    }
-    /// The middle of the survey, where the edits go.
-    QPointF centre() const { return {kX0 + columns / 2.0, kY0 + rows / 2.0}; }
-};
-
-double surface(double x, double y)
-{
-    return 100.0 + 10.0 * std::sin(x / 50.0) * std::cos(y / 70.0);
-}
+// --- the survey's and the project's files -------------------------------------------------
 
 std::string pointFile(long n)
 {
@@ -258,55 +219,6 @@ std::string freshArchive(long n)
 std::string roadArchive(long n)
 {
     return scratchDir.file("road" + std::to_string(n) + ".emvn");
-}
-
-template <class Visit>
-void forEachSurveyPoint(long n, Visit visit)
-{
-    const Layout layout(n);
-    std::mt19937 random(17);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-    char text[32];
-    auto asWritten = [&](double v) {
-        std::snprintf(text, sizeof text, "%.3f", v);
-        return std::strtod(text, nullptr);
-    };
-    for (int j = 0; j < layout.rows; ++j) {
-        const int line = layout.lineOfRow(j);
-        for (int i = 0; i < layout.columns; ++i) {
-            const bool on = line >= 0 && layout.onLine(i, j);
-            const double x = kX0 + i + (on ? 0.0 : jitter(random));
-            const double y = kY0 + j + (on ? 0.3 * std::sin(i / 40.0) : jitter(random));
-            const double z = surface(x, y) + (on ? 0.5 : 0.0);
-            visit(on ? line : -1, asWritten(x), asWritten(y), asWritten(z));
-        }
-    }
-}
-
-void writePointFile(long n)
-{
-    const std::string path = pointFile(n);
-    std::ofstream out(path, std::ios::binary);
-    char line[96];
-    forEachSurveyPoint(n, [&](int, double x, double y, double z) {
-        const int length = std::snprintf(line, sizeof line, "%.3f,%.3f,%.3f\n", x, y, z);
-        out.write(line, length);
-    });
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-std::vector<std::vector<PointPtr>> breaklinePoints(long n)
-{
-    std::vector<std::vector<PointPtr>> lines(kBreaklines);
-    auto& factory = tin::core::PointFactory::instance();
-    forEachSurveyPoint(n, [&](int line, double x, double y, double z) {
-        if (line >= 0) {
-            lines[static_cast<std::size_t>(line)].push_back(factory.factory(tin::core::Point(x, y, z)));
-        }
-    });
-    return lines;
 }
 
 // --- the edits' geometry ------------------------------------------------------------------
@@ -608,35 +520,10 @@ MadeRecord makeProject(int n)
         auto* create =
             qobject_cast<varnel::CreateModeMainWindow*>(window->project()->projectWindow());
         varnel::CreateModeMainWindowModelRootItem* root = create->model()->rootItem();
-        {
-            guimisc::UserDialogScript script;
-            script.answerFile(QString::fromStdString(pointFile(n)),
-                              varnel::CoordinatePointsGroupItem::fileFilters().at(3));
-            root->coordinatePointsGroupItem()->controller()->importData();
-        }
-        const auto& children = root->coordinatePointsGroupItem()->childItems();
-        if (children.size() != 1) {
-            throw std::runtime_error("the import did not give one item");
-        }
-        auto* imported = static_cast<varnel::CoordinatePointsItem*>(children.front());
-        auto* points = static_cast<varnel::CoordinatePointsItemController*>(imported->controller());
-        points->selectAllAction()->trigger();
-        points->copyToPointsForTinAction()->trigger();
-        for (const std::vector<PointPtr>& line : breaklinePoints(n)) {
-            root->coordinatePointsForTinItem()->controller()->addBreakline(line);
-        }
-        {
-            guimisc::UserDialogScript script;
-            script.answer(QMessageBox::No);
-            root->coordinatePointsForTinItem()->controller()->createTinAction()->trigger();
-        }
+        varnel::CoordinatePointsItem* imported = bench::survey::importSurvey(root, pointFile(n));
+        bench::survey::copyForTheTin(root, imported, bench::survey::breaklinePoints(n));
         MadeRecord made;
-        if (const tin::core::Tin* tin = root->tinItem()->tin()) {
-            made.triangles = tin->allTriangles().size();
-        }
-        if (made.triangles == 0) {
-            throw std::runtime_error("no TIN was created");
-        }
+        made.triangles = bench::survey::createTin(root);
         guimisc::UserDialogScript script;
         script.answer(QMessageBox::No);
         script.answerFile(QString::fromStdString(freshArchive(n)));
@@ -1086,6 +973,47 @@ double bestOf(Make make)
     return best;
 }
 
+/// The soil volume's comparison as it was before cut and fill were integrated piece by piece,
+/// kept as the baseline of the soil volume: the triangles the two TINs do not share laid over
+/// each other by the overlay, the regions only one of them covers dropped, and each region's
+/// volume between the two surfaces added to fill or cut by its sign.
+double overlayDifferences(const tin::core::Tin& a, const tin::core::Tin& b)
+{
+    std::vector<std::shared_ptr<tin::core::Triangle>> firstOnly;
+    std::vector<std::shared_ptr<tin::core::Triangle>> secondOnly;
+    tin::util::TinDifferences::unsharedTriangles(a, b, nullptr, &firstOnly, &secondOnly);
+    const tin::core::Tin first(firstOnly);
+    const tin::core::Tin second(secondOnly);
+    const auto coveredByBoth = [&](const tin::core::Point2DIRingTree& tree) {
+        std::unique_ptr<geos::geom::Point> p(tree.geosPolygon()->getInteriorPoint());
+        const tin::core::Point2D at(p->getX(), p->getY());
+        double z = 0.0;
+        return first.interpolatedElevation(at, &z) && second.interpolatedElevation(at, &z);
+    };
+    std::vector<std::shared_ptr<tin::core::Point2DIRingTree>> regions;
+    tin::util::RegionTinMap firstRegions;
+    tin::util::RegionTinMap secondRegions;
+    tin::util::TinOverlay::overlayTins(
+        first, second,
+        [&](std::vector<std::shared_ptr<tin::core::Point2DIRingTree>>& trees, const tin::core::Tin&,
+            const tin::core::Tin&) { tin::util::TinMerge::keepOrDropRegions(trees, coveredByBoth); },
+        &regions, &firstRegions, &secondRegions);
+    double fill = 0;
+    double cut = 0;
+    for (const auto& tree : regions) {
+        for (const auto& member : tin::core::Point2DIRingTree::allMemberRings(tree)) {
+            const auto inFirst = firstRegions.find(member->ring().get());
+            const auto inSecond = secondRegions.find(member->ring().get());
+            if (inFirst != firstRegions.end() && inSecond != secondRegions.end()) {
+                const double d = tin::util::TinDifferences::volume(inSecond->second)
+                                 - tin::util::TinDifferences::volume(inFirst->second);
+                (d > 0 ? fill : cut) += d;
+            }
+        }
+    }
+    return fill - cut;
+}
+
 /// The numbers of a TIN's `Surface` in a LandXML file formatted with snprintf: each distinct
 /// corner's id and "y x z" with three decimals, each face's three corner ids; the seconds the
 /// formatting alone took.
@@ -1218,16 +1146,7 @@ BareRecord runBare(int n)
 
         const tin::core::Tin base = tin::io::TinTinImporter().importTin((folder + "/readOnlyTin.tin").c_str());
         const tin::core::Tin edited = tin::io::TinTinImporter().importTin((folder + "/tin.tin").c_str());
-        r.seconds[BareDifferences] = bestOf([&] {
-            bool ok = false;
-            double plus = 0;
-            double minus = 0;
-            tin::util::TinModifier::calculateDifferences(base, edited, &ok, &plus, &minus);
-            if (!ok) {
-                throw std::runtime_error("the bare differences failed");
-            }
-            return plus - minus;
-        });
+        r.seconds[BareDifferences] = bestOf([&] { return overlayDifferences(base, edited); });
         std::vector<char> buffer(1 << 20);
         double best = 0;
         for (int k = 0; k < kBareRuns; ++k) {
@@ -1379,11 +1298,15 @@ std::string goalOf(int k, long n)
     if (interactive(k)) {
         return k == MoldReturn && n == 1000000 ? "< 0.2 s" : "< 0.3 s";
     }
+    if (k == SoilVolume && n == 1000000) {
+        return "< 1.5x bare";
+    }
     if (n < 5000000) {
         return "";
     }
     switch (k) {
     case SoilVolume:
+        return "< 1.5x bare, < 10 s";
     case Reopen:
         return "< 1.5x bare";
     case LandXml:
@@ -1467,7 +1390,7 @@ int main(int argc, char** argv)
     bench::useOffscreenScratchHome(scratchDir.file("home"));
     std::printf("load average at the start: %s\n", loadAverage().c_str());
     for (long n : sizes) {
-        writePointFile(n);
+        bench::survey::writePointFile(pointFile(n), n);
         benchmark::RegisterBenchmark("BM_Road", BM_Road)
             ->Arg(n)
             ->Iterations(kRoadRuns)

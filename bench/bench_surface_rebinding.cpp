@@ -35,6 +35,7 @@
 #include "movarin/survey/TinItem.h"
 
 #include "orlin/core/Triangle.h"
+#include "orlin/core/VertexTriple.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,8 +47,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -220,22 +219,12 @@ void BM_Rebind(benchmark::State& state)
 void BM_BareTripleHash(benchmark::State& state)
 {
     const auto& read = readSurfaces();
-    using Triple = std::array<const tin::core::Point*, 3>;
-    struct Hash {
-        std::size_t operator()(const Triple& t) const
-        {
-            return std::hash<const void*>()(t[0]) ^ (std::hash<const void*>()(t[1]) << 1) ^
-                   (std::hash<const void*>()(t[2]) << 2);
-        }
-    };
     for (auto _ : state) {
-        std::unordered_set<Triple, Hash> triples;
+        std::unordered_set<tin::core::VertexTriple, tin::core::VertexTripleHash> triples;
         for (const auto& surface : read) {
             for (const tin::core::Tin* tin : {&surface.addedTin, &surface.removedTin}) {
                 for (const auto& t : tin->allTriangles()) {
-                    Triple key{t->point1().get(), t->point2().get(), t->point3().get()};
-                    std::sort(key.begin(), key.end());
-                    triples.insert(key);
+                    triples.insert(tin::core::vertexTriple(*t));
                 }
             }
         }

@@ -34,9 +34,12 @@
 // before it returned).
 //
 // Options (before Google Benchmark's own): --sizes=1000000,2000000 runs only those sizes.
+// Goals: end to end under 30 s and a peak under 5000 MB; Save As adds nothing to the peak of
+// Create TIN and takes at most 1.6 times the zip tool alone.
 // The last line reads "<n> points: end to end <s> s, peak <MB> MB" for the largest size run.
 // BenchSupport.h (orlin) comes before any Qt header: Qt's keyword macros would spoil it.
 #include "BenchSupport.h"
+#include "ScaleSurvey.h"
 
 #include "movarin/shell/CreateModeMainWindow.h"
 #include "movarin/shell/CreateModeMainWindowModel.h"
@@ -54,7 +57,6 @@
 #include "movarin/survey/ReadOnlyTinItem.h"
 
 #include "brask/core/View.h"
-#include "orlin/core/PointFactory.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
@@ -75,32 +77,26 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-using PointPtr = std::shared_ptr<tin::core::Point>;
 using bench::Clock;
 using bench::secondsSince;
+using bench::survey::PointPtr;
+using bench::survey::breaklinePoints;
 
 constexpr int kStages = 5;
-constexpr int kBreaklines = 50;
 constexpr int kRoadRuns = 2;
 constexpr int kBareRuns = 2;
-constexpr double kX0 = 120000.0;
-constexpr double kY0 = -35000.0;
 
 const char* const kStageNames[kStages] = {"1 import", "2 copy + breaklines", "3 Create TIN",
                                           "4 Save As", "5 close + open"};
@@ -110,52 +106,7 @@ const char* const kBareNames[kStages] = {"point text reader", "point set of the 
 
 const bench::ScratchDir scratchDir("movarin_bench_survey_scale_");
 
-// --- the survey ------------------------------------------------------------------------
-
-/// The grid of n points: columns by rows, columns the largest divisor of n not above its
-/// square root; each breakline a segment of n / 2500 points of one row.
-struct Layout {
-    int columns = 0;
-    int rows = 0;
-    int lineLength = 0;
-
-    explicit Layout(long n)
-    {
-        for (long c = static_cast<long>(std::sqrt(static_cast<double>(n))); c > 0; --c) {
-            if (n % c == 0) {
-                columns = static_cast<int>(c);
-                break;
-            }
-        }
-        rows = static_cast<int>(n / columns);
-        lineLength = static_cast<int>(n / (kBreaklines * 50));
-        if (lineLength < 2 || lineLength > columns || rows < 2 * kBreaklines) {
-            throw std::runtime_error("no survey layout for this size");
-        }
-    }
-
-    /// The breakline of row j, or -1.
-    int lineOfRow(int j) const
-    {
-        for (int k = 0; k < kBreaklines; ++k) {
-            if (j == rowOfLine(k)) {
-                return k;
-            }
-        }
-        return -1;
-    }
-    int rowOfLine(int k) const { return static_cast<int>((k + 0.5) * rows / kBreaklines); }
-    int firstColumn() const { return (columns - lineLength) / 2; }
-    bool onLine(int i, int j) const
-    {
-        return lineOfRow(j) >= 0 && i >= firstColumn() && i < firstColumn() + lineLength;
-    }
-};
-
-double surface(double x, double y)
-{
-    return 100.0 + 10.0 * std::sin(x / 50.0) * std::cos(y / 70.0);
-}
+// --- the survey's files ------------------------------------------------------------------
 
 std::string pointFile(long n)
 {
@@ -165,59 +116,6 @@ std::string pointFile(long n)
 std::string archiveFile(long n)
 {
     return scratchDir.file("survey" + std::to_string(n) + ".cmvn");
-}
-
-/// Calls visit(i, j, line, x, y, z) for every point of the survey in file order, with the
-/// coordinates as the file holds them (printed with three decimals and read back).
-template <class Visit>
-void forEachSurveyPoint(long n, Visit visit)
-{
-    const Layout layout(n);
-    std::mt19937 random(17);
-    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-    char text[32];
-    auto asWritten = [&](double v) {
-        std::snprintf(text, sizeof text, "%.3f", v);
-        return std::strtod(text, nullptr);
-    };
-    for (int j = 0; j < layout.rows; ++j) {
-        const int line = layout.lineOfRow(j);
-        for (int i = 0; i < layout.columns; ++i) {
-            const bool on = line >= 0 && layout.onLine(i, j);
-            const double x = kX0 + i + (on ? 0.0 : jitter(random));
-            const double y = kY0 + j + (on ? 0.3 * std::sin(i / 40.0) : jitter(random));
-            const double z = surface(x, y) + (on ? 0.5 : 0.0);
-            visit(i, j, on ? line : -1, asWritten(x), asWritten(y), asWritten(z));
-        }
-    }
-}
-
-void writePointFile(long n)
-{
-    const std::string path = pointFile(n);
-    std::ofstream out(path, std::ios::binary);
-    char line[96];
-    forEachSurveyPoint(n, [&](int, int, int, double x, double y, double z) {
-        const int length = std::snprintf(line, sizeof line, "%.3f,%.3f,%.3f\n", x, y, z);
-        out.write(line, length);
-    });
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-/// The breaklines' points as the process holds them: the point factory's live point at each
-/// breakline position (the points read from the survey file), in line order.
-std::vector<std::vector<PointPtr>> breaklinePoints(long n)
-{
-    std::vector<std::vector<PointPtr>> lines(kBreaklines);
-    auto& factory = tin::core::PointFactory::instance();
-    forEachSurveyPoint(n, [&](int, int, int line, double x, double y, double z) {
-        if (line >= 0) {
-            lines[static_cast<std::size_t>(line)].push_back(factory.factory(tin::core::Point(x, y, z)));
-        }
-    });
-    return lines;
 }
 
 // --- what the run sees -------------------------------------------------------------------
@@ -448,42 +346,15 @@ private:
         return root()->coordinatePointsForTinItem();
     }
 
-    void importSurvey()
-    {
-        guimisc::UserDialogScript script;
-        script.answerFile(QString::fromStdString(pointFile(m_n)),
-                          varnel::CoordinatePointsGroupItem::fileFilters().at(3));
-        root()->coordinatePointsGroupItem()->controller()->importData();
-        const auto& children = root()->coordinatePointsGroupItem()->childItems();
-        if (!script.messageBoxes().empty() || children.size() != 1) {
-            throw std::runtime_error("the import did not give one item");
-        }
-        m_imported = static_cast<varnel::CoordinatePointsItem*>(children.front());
-    }
+    void importSurvey() { m_imported = bench::survey::importSurvey(root(), pointFile(m_n)); }
 
     void copyForTheTin()
     {
-        auto* controller = static_cast<varnel::CoordinatePointsItemController*>(m_imported->controller());
-        controller->selectAllAction()->trigger();
-        controller->copyToPointsForTinAction()->trigger();
-        for (const std::vector<PointPtr>& line : m_lines) {
-            pointsForTin()->controller()->addBreakline(line);
-        }
+        bench::survey::copyForTheTin(root(), m_imported, m_lines);
         m_lines.clear();
-        if (pointsForTin()->breaklineItems().size() != static_cast<std::size_t>(kBreaklines)) {
-            throw std::runtime_error("the breaklines were not all added");
-        }
     }
 
-    void createTin()
-    {
-        guimisc::UserDialogScript script;
-        script.answer(QMessageBox::No);
-        pointsForTin()->controller()->createTinAction()->trigger();
-        if (!root()->tinItem()->tin() || root()->tinItem()->tin()->empty()) {
-            throw std::runtime_error("no TIN was created");
-        }
-    }
+    void createTin() { bench::survey::createTin(root()); }
 
     void saveAs()
     {
@@ -787,6 +658,12 @@ void printSize(long n, const SizeResult& s)
     }
     std::printf("  %-22s %9.3f  (goal: under 30 s; peak under 5000 MB)\n", "end to end",
                 s.endToEnd());
+    // A save compares each member with the file it replaces while it writes it, and holds no
+    // member whole: it adds nothing to the peak that Create TIN set.
+    const double saveRatio = s.hasBare && s.bare.seconds[3] > 0 ? s.best(3) / s.bare.seconds[3] : 0.0;
+    std::printf("  Save As: peak %.0f MB against Create TIN's %.0f MB (goal: not above), "
+                "%.2f times zip alone (goal: at most 1.6)\n",
+                s.peak(3), s.peak(2), saveRatio);
     const RoadRecord& r = s.roads.back();
     std::printf("  reopened: points %llu/%llu, breakline points %llu/%llu, triangles %llu/%llu, "
                 "vertices %llu/%llu, vertex set %s\n",
@@ -833,7 +710,7 @@ int main(int argc, char** argv)
     bench::useOffscreenScratchHome(scratchDir.file("home"));
     std::printf("load average at the start: %s\n", loadAverage().c_str());
     for (long n : sizes) {
-        writePointFile(n);
+        bench::survey::writePointFile(pointFile(n), n);
         benchmark::RegisterBenchmark("BM_Road", BM_Road)
             ->Arg(n)
             ->Iterations(kRoadRuns)

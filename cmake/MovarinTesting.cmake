@@ -7,9 +7,10 @@ if(MOVARIN_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
-# The real test data lies beside the clone; a worktree elsewhere points here to it.
-set(MOVARIN_SHARED_DATA_DIR "${PROJECT_SOURCE_DIR}/../shared/data" CACHE PATH
-  "Folder of the shared test data (holds real/)")
+# The real test data and the LandXML schema travel with the sources (testdata/), so that a
+# clone tests itself wherever it lies.
+set(MOVARIN_SHARED_DATA_DIR "${PROJECT_SOURCE_DIR}/testdata" CACHE PATH
+  "Folder of the test data (holds real/ and landxml/)")
 
 # gtest_discover_tests loses the separators of a list handed through its PROPERTIES on the
 # way to the script it generates (two labels arrive as a property named after the second),

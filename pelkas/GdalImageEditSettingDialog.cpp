@@ -92,7 +92,7 @@ void GdalImageEditSettingDialog::buildForm()
     m_bottomRightY = numberBox("bottomRightY", -COORDINATE_LIMIT, COORDINATE_LIMIT, 0, this);
     m_bottomRightX->setEnabled(false);
     m_bottomRightY->setEnabled(false);
-    m_scale = numberBox("scale", GdalImageSetting::scaleMin, COORDINATE_LIMIT, 1, this);
+    m_scale = numberBox("scale", GdalImageSetting::scaleMin, GdalImageSetting::scaleMax, 1, this);
     m_angle = numberBox("angle", -180, 360, 0, this);
 
     auto* scaleAndAngle = new QGridLayout();

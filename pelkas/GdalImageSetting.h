@@ -16,10 +16,12 @@ namespace gdalimg {
 /// Stored as attributes of the element its owner writes, in this order: "angle" (default 0),
 /// "scale" (default 1) and "topLeft" ("topLeftX", "topLeftY"; default (0, 0)); a missing
 /// attribute loads as its default. A value: copies and assignments copy the three values. The
-/// setting does not clamp its scale; scaleMin is the floor the dialog and the application keep.
+/// setting does not clamp its scale; scaleMin and scaleMax are the range the dialog and the
+/// application keep.
 class GdalImageSetting : public guimisc::xml::CompositeContainer {
 public:
     static constexpr double scaleMin = 0.0001;
+    static constexpr double scaleMax = 1e7;
 
     GdalImageSetting();
     GdalImageSetting(const GdalImageSetting& other);

@@ -3,8 +3,13 @@
 #include "brask/core/ModelItem.h"
 #include "brask/core/ModelItemController.h"
 
+#include <guimisc/StringSupport.h>
+#include <guimisc/UserDialogs.h>
+
 #include <QAction>
+#include <QMetaProperty>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStandardItem>
 
 namespace mvc::core {
@@ -84,6 +89,17 @@ bool ObjectBrowserView::edit(const QModelIndex& index, EditTrigger trigger, QEve
 
 void ObjectBrowserView::commitData(QWidget* editor)
 {
+    if (m_isRefusingCaption) {
+        return;
+    }
+    const QMetaProperty text = editor->metaObject()->userProperty();
+    if (text.isValid()
+        && guimisc::StringSupport::hasControlCharacter(text.read(editor).toString())) {
+        const QScopedValueRollback<bool> refusing(m_isRefusingCaption, true);
+        guimisc::UserDialogs::warning(this, tr("Warning"),
+                                      tr("The name holds a control character."));
+        return;
+    }
     const QPersistentModelIndex index = m_editedIndex;
     const QString before = m_captionBeforeEdit;
     QTreeView::commitData(editor);

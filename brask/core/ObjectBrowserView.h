@@ -24,7 +24,9 @@ class ModelItem;
 /// `pressed(index, globalPos)` carries the global position of the press that selected the
 /// row, for the right-click menu. `captionEdited(index)` follows an edit of a row's caption
 /// that the user committed with a text other than the one the edit began with (the model
-/// has its new text by then); an edit left unchanged says nothing.
+/// has its new text by then); an edit left unchanged says nothing. A caption typed or pasted
+/// with a control character (`guimisc::StringSupport::hasControlCharacter`), which no project
+/// file can hold, is refused with a "Warning" and the row keeps its caption.
 class ObjectBrowserView : public QTreeView {
     Q_OBJECT
 public:
@@ -66,6 +68,8 @@ private:
     // The row whose caption editor is open and its text when the editor opened.
     QPersistentModelIndex m_editedIndex;
     QString m_captionBeforeEdit;
+    /// The refusal's box is up: the editor losing the focus to it commits nothing more.
+    bool m_isRefusingCaption = false;
     QAction* m_moveUpAction;
     QAction* m_moveDownAction;
     QAction* m_deleteAction;

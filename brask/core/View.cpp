@@ -42,6 +42,13 @@ const int SCALE_BAR_MARGIN = 20;
 const int SCALE_BAR_PIXELS = 50;
 const int SCALE_BAR_TICK = 5;
 
+// The centre moved within the bound of plan coordinates, on each axis.
+QPointF bounded(const QPointF& center)
+{
+    const double m = View::MAX_CENTER_MAGNITUDE;
+    return QPointF(std::clamp(center.x(), -m, m), std::clamp(center.y(), -m, m));
+}
+
 } // namespace
 
 struct View::Impl {
@@ -100,7 +107,7 @@ QPointF View::centerPoint() const
 void View::setCenterPoint(const QPointF& center)
 {
     if (TransformSupport::isFinite(center)) {
-        m_impl->centerPoint = center;
+        m_impl->centerPoint = bounded(center);
         m_impl->fitted = false;
     }
 }
@@ -113,7 +120,7 @@ double View::scale() const
 void View::setScale(double scale)
 {
     if (TransformSupport::isValidScale(scale)) {
-        m_impl->scale = scale;
+        m_impl->scale = std::clamp(scale, MIN_SCALE, MAX_SCALE);
         m_impl->fitted = false;
     }
 }
@@ -126,7 +133,8 @@ double View::angleDegree() const
 void View::setAngleDegree(double angleDegree)
 {
     if (std::isfinite(angleDegree)) {
-        m_impl->angleDegree = angleDegree;
+        // Exact: an angle within a turn keeps every bit.
+        m_impl->angleDegree = std::fmod(angleDegree, 360.0);
         m_impl->fitted = false;
     }
 }
@@ -316,9 +324,9 @@ void View::fitInside(const QRectF& rect, int margin)
         const double sy = h > 0.0 ? inner(height()) / h : std::numeric_limits<double>::infinity();
         const double s = std::min(sx, sy);
         if (TransformSupport::isValidScale(s)) {
-            m_impl->scale = s;
+            m_impl->scale = std::clamp(s, MIN_SCALE, MAX_SCALE);
             m_impl->localOrigin = r.center();
-            m_impl->centerPoint = r.center();
+            m_impl->centerPoint = bounded(r.center());
         }
     }
     refresh();
@@ -345,35 +353,35 @@ void View::resetRotation()
 
 void View::rotate90()
 {
-    m_impl->angleDegree += 90.0;
+    m_impl->angleDegree = std::fmod(m_impl->angleDegree + 90.0, 360.0);
     m_impl->fitted = false;
     refresh();
 }
 
 void View::moveLeft()
 {
-    m_impl->centerPoint.rx() += MOVE_PIXELS / m_impl->scale;
+    m_impl->centerPoint = bounded(m_impl->centerPoint + QPointF(MOVE_PIXELS / m_impl->scale, 0.0));
     m_impl->fitted = false;
     refresh();
 }
 
 void View::moveRight()
 {
-    m_impl->centerPoint.rx() -= MOVE_PIXELS / m_impl->scale;
+    m_impl->centerPoint = bounded(m_impl->centerPoint - QPointF(MOVE_PIXELS / m_impl->scale, 0.0));
     m_impl->fitted = false;
     refresh();
 }
 
 void View::moveUp()
 {
-    m_impl->centerPoint.ry() -= MOVE_PIXELS / m_impl->scale;
+    m_impl->centerPoint = bounded(m_impl->centerPoint - QPointF(0.0, MOVE_PIXELS / m_impl->scale));
     m_impl->fitted = false;
     refresh();
 }
 
 void View::moveDown()
 {
-    m_impl->centerPoint.ry() += MOVE_PIXELS / m_impl->scale;
+    m_impl->centerPoint = bounded(m_impl->centerPoint + QPointF(0.0, MOVE_PIXELS / m_impl->scale));
     m_impl->fitted = false;
     refresh();
 }

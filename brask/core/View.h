@@ -67,6 +67,15 @@ class View : public QWidget {
 public:
     /// Pixels left free on every side by `fit()` (none on a widget too small to spare them).
     static constexpr int FIT_MARGIN = 10;
+    /// How far from 0 the centre may lie on either axis, in metres: the bound of the plan
+    /// coordinates the program takes, beyond which no data lies. A centre set, moved to or
+    /// fitted beyond it stops at it.
+    static constexpr double MAX_CENTER_MAGNITUDE = 1e9;
+    /// The scales (pixels per metre) the view takes, from the whole of the coordinate bound
+    /// in 20 pixels to a micrometre a pixel: a scale set, zoomed or fitted beyond them stops
+    /// at the nearer one, so that no transform makes numbers that no paint can use.
+    static constexpr double MIN_SCALE = 1e-8;
+    static constexpr double MAX_SCALE = 1e6;
 
     explicit View(QWidget* parent = nullptr);
     ~View() override;
@@ -75,13 +84,17 @@ public:
     Model* model() const;
 
     QPointF centerPoint() const;
-    /// A point that is not finite is refused (the centre stays).
+    /// A point that is not finite is refused (the centre stays); one beyond
+    /// `MAX_CENTER_MAGNITUDE` is moved onto it.
     void setCenterPoint(const QPointF& center);
     double scale() const;
-    /// A scale that is not finite and positive is refused (the scale stays).
+    /// A scale that is not finite and positive is refused (the scale stays); one outside
+    /// `MIN_SCALE` to `MAX_SCALE` becomes the nearer end.
     void setScale(double scale);
+    /// Within a turn: above -360 and below 360 degrees.
     double angleDegree() const;
-    /// An angle that is not finite is refused (the angle stays).
+    /// An angle that is not finite is refused (the angle stays); another is taken modulo
+    /// 360, keeping its sign.
     void setAngleDegree(double angleDegree);
     /// The world point subtracted from every coordinate before the transform.
     QPointF localOrigin() const;

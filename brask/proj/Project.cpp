@@ -4,6 +4,7 @@
 #include "brask/proj/ProjectFile.h"
 #include "brask/proj/ProjectMainWindowI.h"
 #include "brask/proj/ProjectWorkspace.h"
+#include "brask/proj/WorkFolderLock.h"
 
 #include <guimisc/FileState.h>
 #include <guimisc/FileSupport.h>
@@ -144,12 +145,9 @@ bool renameOver(const QString& from, const QString& to)
 
 Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWindowI* mainWindow)
     : QObject(mainWindow), m_workFolder(workFolder), m_mainfile(mainfile),
-      m_mainWindow(mainWindow)
+      m_lock(std::make_unique<WorkFolderLock>()), m_mainWindow(mainWindow)
 {
-    const QFileInfo info(m_workFolder);
-    if (!info.exists()) {
-        info.dir().mkdir(info.fileName());
-    }
+    // The lock makes the folder when it is missing.
     lock();
 }
 
@@ -163,13 +161,13 @@ Project::~Project()
     }
     delete m_mainfile;
     m_mainfile = nullptr;
-    unlock();
     guimisc::FileSupport::rmdirRecursively(m_workFolder);
+    unlock();
 }
 
 bool Project::isLocked() const
 {
-    return m_lockFile != nullptr;
+    return m_lock->isHeld();
 }
 
 QString Project::newWorkfolderName(const QString& folder)
@@ -392,6 +390,7 @@ guimisc::FileState Project::readAheadOfLoad(const QString& mainFile)
 bool Project::zipTo(const QString& archive)
 {
     m_zipFailureReported = false;
+    m_zipFailure.clear();
     const QDir work(m_workFolder);
     QStringList members{work.relativeFilePath(m_mainfile->absoluteFilename())};
     FilesOfFolder files(work.absolutePath());
@@ -405,25 +404,43 @@ bool Project::zipTo(const QString& archive)
 
     // The new archive is made in a folder of this save's own in the workspace (beside the
     // work folder without a main window), where the zip tool puts its temporary file too.
-    // Whatever a failed, killed or cancelled run leaves there goes with that folder, so no
-    // file of the workspace is ever chosen by its name.
+    // Whatever a failed or cancelled run leaves there goes with that folder, so no file of
+    // the workspace is ever chosen by its name. The folder is named and locked as a work
+    // folder is: when this program is killed while it packs, a later start's clean-up finds
+    // its lock free and removes it, and no start takes it while this save runs.
     const ProjectWorkspace* workspace = m_mainWindow ? m_mainWindow->workspace() : nullptr;
-    const QString folder =
-        workspace ? workspace->tmpFileName()
-                  : guimisc::FileSupport::getTempFileName(QFileInfo(m_workFolder).absolutePath());
-    if (!QDir().mkdir(folder)) {
+    const QString folder = newWorkfolderName(
+        workspace ? workspace->workspace().absolutePath() : QFileInfo(m_workFolder).absolutePath());
+    WorkFolderLock lock;
+    // Declared after the lock, so that the folder goes before its lock is let go.
+    const guimisc::FolderDeleter removeFolder(folder);
+    if (!lock.acquire(folder)) {
+        m_zipFailure = tr("Could not make the folder %1.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    const guimisc::FolderDeleter removeFolder(folder);
     const QString temporary = QDir(folder).absoluteFilePath(QStringLiteral("project.zip"));
 
     std::unique_ptr<QProcess> process(
         guimisc::ZipSupport::createZipArchiveProcess(temporary, m_workFolder, members,
                                                      m_storedSuffixes));
     const bool ok = waitForProcess(process.get(), tr("Saving project file..."), 0);
+    if (!ok && !m_isCanceled) {
+        m_zipFailure = process->error() == QProcess::FailedToStart
+                           ? tr("The zip tool could not be started.")
+                       : process->exitStatus() == QProcess::CrashExit
+                           ? tr("The zip tool crashed.")
+                           : tr("The zip tool failed (exit code %1).").arg(process->exitCode());
+    }
     process.reset();
 
-    if (!ok || QFileInfo(temporary).size() <= 0 || !replaceArchive(temporary, archive)) {
+    if (!ok) {
+        return false;
+    }
+    if (QFileInfo(temporary).size() <= 0) {
+        m_zipFailure = tr("The zip tool wrote no archive.");
+        return false;
+    }
+    if (!replaceArchive(temporary, archive)) {
         return false;
     }
     m_filename = archive;
@@ -537,6 +554,11 @@ bool Project::zipFailureReported() const
     return m_zipFailureReported;
 }
 
+const QString& Project::zipFailure() const
+{
+    return m_zipFailure;
+}
+
 void Project::openWorkFolder()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_workFolder));
@@ -554,25 +576,12 @@ void Project::cancel()
 
 bool Project::lock()
 {
-    unlock();
-    m_lockFile = new QFile(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
-    if (!m_lockFile->open(QIODevice::WriteOnly)) {
-        delete m_lockFile;
-        m_lockFile = nullptr;
-        return false;
-    }
-    return true;
+    return m_lock->acquire(m_workFolder);
 }
 
 void Project::unlock()
 {
-    if (!m_lockFile) {
-        return;
-    }
-    m_lockFile->close();
-    delete m_lockFile;
-    m_lockFile = nullptr;
-    QFile::remove(absoluteFileName(QString::fromLatin1(LOCKFILENAME)));
+    m_lock->release();
 }
 
 } // namespace mvc::proj

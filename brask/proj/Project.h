@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QFile;
 class QProcess;
 class QUndoStack;
 
@@ -20,17 +19,20 @@ namespace mvc::proj {
 class MemberReadAhead;
 class ProjectFile;
 class ProjectMainWindowI;
+class WorkFolderLock;
 
 /// An open project: its work folder (a folder of its own in the workspace, holding the
 /// unpacked project), the project main file with the item tree, and the archive the user
 /// knows as the project file.
 ///
-/// The constructor creates the work folder when it is missing and takes the lock (a file
-/// "lock" in the work folder, held open while the project lives); `isLocked` tells whether
-/// both succeeded, and a project without its lock is not to be used. The destructor deletes
-/// the main file and its tree, releases the lock and removes the work folder with all it
-/// holds. The project owns the main file; the main window is borrowed and may be null
-/// (then no wait dialog has a parent and no modeless-dialog mode is entered).
+/// The constructor creates the work folder when it is missing and takes the lock (an
+/// advisory lock on the file "lock" in the work folder, `WorkFolderLock`, held while the
+/// project lives and released by the system when the program ends however it ends);
+/// `isLocked` tells whether both succeeded, and a project without its lock is not to be
+/// used. The destructor deletes the main file and its tree, removes the work folder with all
+/// it holds and then releases the lock, so that no start's clean-up takes the folder for
+/// abandoned while it goes. The project owns the main file; the main window is borrowed and
+/// may be null (then no wait dialog has a parent and no modeless-dialog mode is entered).
 ///
 /// Packing and unpacking run the zip tool as a child process. The GUI thread waits for it
 /// 3 seconds, then shows a wait dialog that polls every 200 ms and can cancel (kill) it.
@@ -105,7 +107,10 @@ public:
     /// failed, was cancelled or the archive could not be replaced; the earlier archive at
     /// that path then stays as it was. When `archive` is a symbolic link, the file it leads
     /// to is replaced (or made, when it dangles) and the link stays. The archive is packed
-    /// in a fresh folder of the workspace that goes when packing ends, however it ends.
+    /// in a fresh folder of the workspace that goes when packing ends, however it ends; it
+    /// is named (`newWorkfolderName`) and locked (`WorkFolderLock`) as a work folder is, so
+    /// that the one a program killed while packing leaves is removed by a later start
+    /// (`ProjectWorkspace::removeAbandonedWorkFolders`) and none is while its save runs.
     /// Members named with one of the stored suffixes are stored, the others deflated.
     bool zipTo(const QString& archive);
     /// The name endings (".tin", say) of the members that `zipTo` stores without
@@ -115,6 +120,10 @@ public:
     /// True when the last `zipTo` failed and has told the user why in a message box of its
     /// own (the archive could not be replaced), so that the caller adds no second one.
     bool zipFailureReported() const;
+    /// Why the last `zipTo` failed, as the user is told it, when it failed of itself and did
+    /// not report it (the tool failed, or wrote nothing); empty after a good packing, a
+    /// cancelled one or one that reported its failure.
+    const QString& zipFailure() const;
     /// True when `path`, its links followed, lies in the work folder: an archive saved there
     /// would go with the folder when the project closes.
     bool isInsideWorkFolder(const QString& path) const;
@@ -145,11 +154,12 @@ private:
     QStringList m_storedSuffixes;
     std::unique_ptr<MemberReadAhead> m_readAhead;
     ProjectFile* m_mainfile;
-    QFile* m_lockFile = nullptr;
+    std::unique_ptr<WorkFolderLock> m_lock;
     ProjectMainWindowI* m_mainWindow;
     bool m_isFinished = false;
     bool m_isCanceled = false;
     bool m_zipFailureReported = false;
+    QString m_zipFailure;
     // Kept for the length of one save, whoever runs it (a cache, not the project's state).
     mutable QSet<QString> m_checkedFolders;
 };

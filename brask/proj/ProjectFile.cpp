@@ -6,6 +6,7 @@
 #include <guimisc/FileSupport.h>
 #include <guimisc/xml/XmlSupport.h>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QSaveFile>
 #include <QUndoStack>
@@ -61,7 +62,7 @@ QString ProjectFile::absoluteFilename() const
 void ProjectFile::load()
 {
     QDomDocument document;
-    guimisc::xml::XmlSupport::loadDom(absoluteFilename(), &document);
+    guimisc::xml::XmlSupport::loadDom(absoluteFilename(), &document, &m_droppedCharacterPlaces);
     struct Discard {
         QDomDocument* document;
         ~Discard() { guimisc::xml::XmlSupport::discardDom(document); }
@@ -69,8 +70,25 @@ void ProjectFile::load()
     loadFromProjectMainFile(document.documentElement());
 }
 
+const QStringList& ProjectFile::droppedCharacterPlaces() const
+{
+    return m_droppedCharacterPlaces;
+}
+
+const QString& ProjectFile::saveFailure() const
+{
+    return m_saveFailure;
+}
+
+bool ProjectFile::failSave(const QString& failure)
+{
+    m_saveFailure = failure;
+    return false;
+}
+
 bool ProjectFile::save()
 {
+    m_saveFailure.clear();
     // The folders are examined anew by every save: whatever was put in the work folder
     // since the last one is seen.
     QSet<QString>* checked = m_project ? m_project->checkedFolders() : nullptr;
@@ -92,14 +110,18 @@ bool ProjectFile::save()
             guimisc::FileSupport::clearWritePath(m_project->workFolder(),
                                                  QString::fromLatin1(FILENAME));
         }
-    } catch (const guimisc::ErrorMessage&) {
-        return false;
+    } catch (const guimisc::ErrorMessage& e) {
+        return failSave(e.message());
     }
     // Written beside the file and renamed over it when complete, so that a failed write
     // leaves the earlier file as it was.
+    const QString path = QDir::toNativeSeparators(absoluteFilename());
+    const auto cannotWrite = [&path](const QFileDevice& file) {
+        return tr("Could not write %1: %2").arg(path, file.errorString());
+    };
     QSaveFile file(absoluteFilename());
     if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+        return failSave(cannotWrite(file));
     }
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
@@ -108,8 +130,18 @@ bool ProjectFile::save()
     saveToProjectMainFile(&writer);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        return false;
+    if (writer.hasError()) {
+        // Not committed, the temporary file goes with `file`. The writer fails on a device
+        // error or on a character that XML 1.0 has no place for (which it leaves out, so
+        // that it would write a changed text).
+        if (file.error() != QFileDevice::NoError) {
+            return failSave(cannotWrite(file));
+        }
+        return failSave(tr("A text of the project holds a character that XML 1.0 has no "
+                           "place for, such as a control character."));
+    }
+    if (!file.commit()) {
+        return failSave(cannotWrite(file));
     }
     setModified(false);
     return true;

@@ -4,6 +4,7 @@
 #include "brask/proj/VersionNumber.h"
 
 #include <QString>
+#include <QStringList>
 
 class QUndoStack;
 
@@ -43,12 +44,24 @@ public:
     /// The path of "project.xml" in the work folder.
     QString absoluteFilename() const;
     /// Parses "project.xml" and loads the tree from its document element. Throws
-    /// `guimisc::ErrorMessage` when the file is missing or not well-formed XML.
+    /// `guimisc::ErrorMessage` when the file is missing or not well-formed XML. Characters
+    /// that XML 1.0 has no place for never reach the tree: they are dropped from the values
+    /// that held them (`guimisc::xml::XmlSupport::loadDom`), which `droppedCharacterPlaces`
+    /// then lists.
     void load();
+    /// Where the last `load` dropped characters that XML 1.0 has no place for, one entry per
+    /// attribute value or text, in file order ("attribute riverName of element
+    /// ZindralExportSetting (line 40)"); empty when it dropped none. The tree loaded then
+    /// differs from the file.
+    const QStringList& droppedCharacterPlaces() const;
     /// Writes "project.xml" (first to a temporary name, renamed over the file when
     /// complete) and marks the project as saved (`setModified(false)`). False when the file
-    /// could not be written; the modified state and any earlier file then stay.
+    /// could not be written, and `saveFailure` says why; the modified state and any earlier
+    /// file then stay. An item that refuses to be saved throws through it.
     bool save();
+    /// Why the last `save` returned false, as the user is told it (the file and the
+    /// system's reason, or the text that XML cannot hold); empty after a good save.
+    const QString& saveFailure() const;
 
     const VersionNumber& projectVersion() const;
     void setProjectVersion(const VersionNumber& version);
@@ -63,9 +76,14 @@ private:
     /// The project's stack; null without a project or stack.
     QUndoStack* undoStack() const;
 
+    /// Records `failure` as the reason of the save that fails; false.
+    bool failSave(const QString& failure);
+
     VersionNumber m_version;
     Project* m_project;
     bool m_isChangedOutsideStack = false;
+    QStringList m_droppedCharacterPlaces;
+    QString m_saveFailure;
 };
 
 } // namespace mvc::proj

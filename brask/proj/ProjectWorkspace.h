@@ -25,6 +25,17 @@ public:
     bool makeFolder() const;
     /// A fresh name in the workspace; nothing is created.
     QString tmpFileName() const;
+    /// Removes the work folders that no running program holds: the copies of projects whose
+    /// program ended without closing them (a crash, SIGKILL or SIGTERM), and the folders in
+    /// which such a program was packing an archive (`Project::zipTo` names and locks them as
+    /// work folders). A work folder is a folder of the workspace named as
+    /// `Project::newWorkfolderName` names them (32 hexadecimal digits); it is removed when
+    /// its lock (`WorkFolderLock`) is free, first moved aside under the same name after
+    /// ".removing-" while the lock is held, so that no program can take it meanwhile.
+    /// Folders so named that a removal left behind go as well. Nothing else is touched: no
+    /// other name, no symbolic link (none is followed), no folder whose "lock" is a link or
+    /// no regular file, nothing outside the workspace. The number of work folders removed.
+    int removeAbandonedWorkFolders() const;
 
 private:
     QDir m_workspace;

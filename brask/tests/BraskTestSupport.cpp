@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QThread>
 
 #include <QCoreApplication>
 
@@ -40,6 +41,26 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool lockableByAnotherProgram(const QString& lockFile)
+{
+    return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-x"),
+                                                       lockFile, QStringLiteral("true")})
+           == 0;
+}
+
+bool holdLockInAnotherProgram(QProcess& holder, const QString& lockFile)
+{
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-F"), QStringLiteral("-x"), lockFile,
+                                           QStringLiteral("sleep"), QStringLiteral("60")});
+    if (!holder.waitForStarted(10000)) {
+        return false;
+    }
+    for (int i = 0; i < 500 && lockableByAnotherProgram(lockFile); ++i) {
+        QThread::msleep(10);
+    }
+    return !lockableByAnotherProgram(lockFile);
 }
 
 QStringList rowTexts(QStandardItem* row)

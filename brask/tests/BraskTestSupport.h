@@ -19,6 +19,7 @@
 #include <guimisc/xml/XmlSupport.h>
 
 #include <QDomElement>
+#include <QProcess>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -230,6 +231,14 @@ private:
 QByteArray readFile(const QString& path);
 /// Writes the whole file; false when it could not.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+/// Whether a program of its own can take the lock of `lockFile` now (util-linux flock,
+/// without waiting): the lock a work folder's "lock" carries.
+bool lockableByAnotherProgram(const QString& lockFile);
+/// Starts `holder` as another program that holds the lock of `lockFile` until it is killed
+/// (util-linux flock running sleep, without a fork, so that the program killed is the one
+/// that holds the lock); true once the lock is held.
+bool holdLockInAnotherProgram(QProcess& holder, const QString& lockFile);
 
 /// Row texts of the children of a row (or of the item model's top level).
 QStringList rowTexts(QStandardItem* row);

@@ -1,6 +1,8 @@
 // Packing with a zip tool that fails: fakes placed first on PATH exit with an error, kill
 // themselves, write half an archive, take their time or are missing. The earlier archive
-// must stay byte for byte and nothing of the attempt may be left in the workspace.
+// must stay byte for byte and nothing of the attempt may be left in the workspace. What a
+// program killed while packing leaves there goes at the next start, and never the folder of
+// a save under way.
 
 #include "BraskTestSupport.h"
 
@@ -13,8 +15,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -228,4 +233,78 @@ TEST_F(ArchiveFaultTest, AnArchiveOnAnotherFileSystemIsReplacedWhole)
     EXPECT_EQ(membersOf(archive), membersOf(m_archive)) << "the same tree packs to the same members";
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"river.cmvn"}));
+}
+
+// The folder a save packs in is locked as a work folder is, and named as one: a start's
+// clean-up while the save runs leaves it be, and the folder a program killed while packing
+// leaves behind (its lock free, half an archive and the tool's temporary file in it) goes at
+// the next start, unless another program holds its lock.
+TEST_F(ArchiveFaultTest, AStartRemovesTheFolderOfAKilledSaveAndNotThatOfASaveUnderWay)
+{
+    const QString seen = m_dir.filePath(QStringLiteral("seen"));
+    const QString go = m_dir.filePath(QStringLiteral("go"));
+    qputenv("SEEN", QFile::encodeName(seen));
+    qputenv("GO", QFile::encodeName(go));
+    qputenv("REAL_ZIP", "/usr/bin/zip");
+    // $2 is the archive, in the folder of the save. The tool tells which folder and waits
+    // (at most 30 s) for the start made meanwhile before it packs.
+    fakeZip("d=$(dirname \"$2\")\n"
+            "printf 'PK\\003\\004half' > \"$d/ziAb12Cd\"\n"
+            "echo \"$d\" > \"$SEEN.part\" && mv \"$SEEN.part\" \"$SEEN\"\n"
+            "i=0\n"
+            "while [ ! -e \"$GO\" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+            "exec \"$REAL_ZIP\" \"$@\"");
+    const mvc::proj::ProjectWorkspace* workspace = m_window->workspace();
+    QString folder;
+    bool lockFreeMeanwhile = true;
+    int removedMeanwhile = -1;
+    bool keptMeanwhile = false;
+    // Another start, in a thread of its own, while this one waits for the tool.
+    std::thread startMeanwhile([&] {
+        for (int i = 0; i < 3000 && !QFileInfo::exists(seen); ++i) {
+            QThread::msleep(10);
+        }
+        folder = QString::fromLocal8Bit(readFile(seen)).trimmed();
+        if (!folder.isEmpty()) {
+            lockFreeMeanwhile = lockableByAnotherProgram(folder + "/lock");
+            removedMeanwhile = workspace->removeAbandonedWorkFolders();
+            keptMeanwhile = QFileInfo(folder + "/ziAb12Cd").isFile();
+        }
+        writeFile(go, "");
+    });
+    const bool saved = m_project->zipTo(m_archive);
+    startMeanwhile.join();
+    for (const char* name : {"SEEN", "GO", "REAL_ZIP"}) {
+        qunsetenv(name);
+    }
+    ASSERT_FALSE(folder.isEmpty()) << "the tool did not run";
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), workspace->workspace().absolutePath());
+    EXPECT_FALSE(lockFreeMeanwhile);
+    EXPECT_EQ(removedMeanwhile, 0);
+    EXPECT_TRUE(keptMeanwhile);
+    EXPECT_TRUE(saved);
+    const QString earlier = m_dir.filePath(QStringLiteral("earlier.cmvn"));
+    ASSERT_TRUE(writeFile(earlier, m_good));
+    EXPECT_EQ(membersOf(m_archive), membersOf(earlier)) << "the same tree packs to the same members";
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    // What a killed save leaves, under the name this save had, and a second such folder
+    // whose lock another program holds.
+    const QString held = mvc::proj::Project::newWorkfolderName(workspace->workspace().path());
+    for (const QString& left : {folder, held}) {
+        ASSERT_TRUE(QDir().mkdir(left));
+        ASSERT_TRUE(writeFile(left + "/lock", ""));
+        ASSERT_TRUE(writeFile(left + "/ziAb12Cd", "PK\003\004half"));
+    }
+    QProcess holder;
+    ASSERT_TRUE(holdLockInAnotherProgram(holder, held + "/lock"));
+    EXPECT_EQ(workspace->removeAbandonedWorkFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo(held + "/ziAb12Cd").isFile());
+
+    // Killed, the holder lets go: the next start removes that one too.
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(workspace->removeAbandonedWorkFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(held));
 }

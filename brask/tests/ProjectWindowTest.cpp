@@ -209,4 +209,31 @@ TEST(ViewSettingContainer, RoundTripsExactlyInAttributeOrderAndDefaultsWithoutTo
     EXPECT_EQ(target.angleDegree(), 0.0);
 }
 
+// What a crafted file gives is bounded as the view bounds its own navigation, so that no
+// paint works on numbers of 1e300; what is no finite number gives the default.
+TEST(ViewSettingContainer, ValuesBeyondWhatTheViewTakesAreBounded)
+{
+    mvc::core::View target;
+    target.resize(400, 200);
+    mvc::xml::ViewSettingContainer container(&target);
+    const double m = mvc::core::View::MAX_CENTER_MAGNITUDE;
+
+    container.load(
+        element(R"(<View centerX="1e300" centerY="-5e9" scale="1e300" angle="1e300"/>)"));
+    EXPECT_EQ(target.centerPoint(), QPointF(m, -m));
+    EXPECT_EQ(target.scale(), mvc::core::View::MAX_SCALE);
+    EXPECT_LT(std::fabs(target.angleDegree()), 360.0);
+
+    container.load(
+        element(R"(<View centerX="12.5" centerY="-3" scale="1e-300" angle="-725"/>)"));
+    EXPECT_EQ(target.centerPoint(), QPointF(12.5, -3));
+    EXPECT_EQ(target.scale(), mvc::core::View::MIN_SCALE);
+    EXPECT_EQ(target.angleDegree(), -5.0);
+
+    container.load(element(R"(<View centerX="-inf" centerY="2e9" scale="-1" angle="inf"/>)"));
+    EXPECT_EQ(target.centerPoint(), QPointF(0, m));
+    EXPECT_EQ(target.scale(), 1.0);
+    EXPECT_EQ(target.angleDegree(), 0.0);
+}
+
 #include "ProjectWindowTest.moc"

@@ -273,6 +273,67 @@ TEST(ViewNavigation, StepsAndWheel)
     EXPECT_EQ(view.scale(), 1.0);
 }
 
+// No step of the navigation takes the view where no number a paint uses stays sane: the
+// scale stops at its range, the centre at the coordinate bound, the angle within a turn; the
+// transform stays finite throughout.
+TEST(ViewNavigation, StepsStopAtTheBoundsOfTheView)
+{
+    Scene scene;
+    View& view = scene.view;
+    const double m = View::MAX_CENTER_MAGNITUDE;
+    const auto expectFiniteTransform = [&view] {
+        const QPointF p = view.conv(view.centerPoint() + QPointF(1, 1));
+        const QPointF q = view.rconv(QPointF(0, 0));
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(q.x())
+                    && std::isfinite(q.y()));
+    };
+    view.setScale(View::MAX_SCALE / 1.5);
+    view.zoomIn();
+    EXPECT_EQ(view.scale(), View::MAX_SCALE);
+    wheel(&view, 120);
+    EXPECT_EQ(view.scale(), View::MAX_SCALE);
+    expectFiniteTransform();
+    view.setScale(View::MIN_SCALE * 1.5);
+    view.zoomOut();
+    EXPECT_EQ(view.scale(), View::MIN_SCALE);
+    drag(&view, {QPoint(200, 100), QPoint(200, 190)}, Qt::MiddleButton, Qt::ControlModifier);
+    EXPECT_EQ(view.scale(), View::MIN_SCALE);
+
+    // At the smallest scale one step moves 1.5e10 m: the centre stops at the bound.
+    view.moveLeft();
+    view.moveUp();
+    EXPECT_EQ(view.centerPoint(), QPointF(m, -m));
+    view.moveRight();
+    view.moveRight();
+    view.moveDown();
+    view.moveDown();
+    EXPECT_EQ(view.centerPoint(), QPointF(-m, m));
+    drag(&view, {QPoint(100, 100), QPoint(300, 150)}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_LE(std::fabs(view.centerPoint().x()), m);
+    EXPECT_LE(std::fabs(view.centerPoint().y()), m);
+    expectFiniteTransform();
+
+    // A rectangle beyond the bound, or of no size, fits as far as the view goes.
+    view.fit(QRectF(5e9, -8e9, 1e-9, 1e-9));
+    EXPECT_EQ(view.centerPoint(), QPointF(m, -m));
+    EXPECT_EQ(view.scale(), View::MAX_SCALE);
+    expectFiniteTransform();
+
+    // Four quarter turns are no turn; a turn set is kept within one, with its sign.
+    view.resetRotation();
+    for (int i = 0; i < 4; ++i) {
+        view.rotate90();
+    }
+    EXPECT_EQ(view.angleDegree(), 0.0);
+    const std::pair<double, double> angles[] = {{725.0, 5.0}, {-725.0, -5.0}, {360.0, 0.0},
+                                                {-37.5, -37.5}, {1e300, std::fmod(1e300, 360.0)}};
+    for (const auto& [set, kept] : angles) {
+        view.setAngleDegree(set);
+        EXPECT_EQ(view.angleDegree(), kept) << set;
+        EXPECT_LT(std::fabs(view.angleDegree()), 360.0);
+    }
+}
+
 TEST(ViewNavigation, CtrlMiddleDragUpZoomsInAndCtrlLeftDragKeepsThePointUnderTheCursor)
 {
     Scene scene;

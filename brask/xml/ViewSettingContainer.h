@@ -16,8 +16,10 @@ namespace mvc::xml {
 ///
 /// Loading sets what it reads on the view without repainting (the caller calls
 /// `updateView()`); a missing attribute gives its default (centre 0, 0, scale 1, angle 0),
-/// and so does one that is not a finite number or, for the scale, not positive. The view's
-/// local origin is left as it is. The view is borrowed and watched: once it is gone, load
+/// and so does one that is not a finite number or, for the scale, not positive. The view
+/// bounds the rest as it bounds its own navigation: the centre within
+/// `View::MAX_CENTER_MAGNITUDE`, the scale within `View::MIN_SCALE` to `View::MAX_SCALE`, the
+/// angle modulo 360. The view's local origin is left as it is. The view is borrowed and watched: once it is gone, load
 /// and save do nothing.
 class ViewSettingContainer : public guimisc::xml::XmlAttributeContainer {
 public:

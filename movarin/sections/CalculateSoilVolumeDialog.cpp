@@ -180,16 +180,12 @@ bool CalculateSoilVolumeDialog::execute()
         } else if (distinctVertices(region->polygon()) >= 3) {
             const tin::core::Tin regionTin = tin::util::PolygonToTin::convert(region->polygon());
             if (!regionTin.empty()) {
-                const tin::core::Tin clipped = TinModifier::overwrite_deleteLonelyRegions(
-                    regionTin, *edited, &ok, nullptr, nullptr, nullptr);
-                if (ok) {
-                    TinModifier::calculateDifferences(*base, clipped, &ok, &plus, &minus);
-                }
+                TinModifier::calculateDifferences(*base, *edited, regionTin, &ok, &plus, &minus);
             }
         }
     } catch (...) {
-        // Whatever the triangulation, the overlay or GEOS threw, the user learns only that
-        // this calculation did not work; the values shown stay.
+        // Whatever the region's triangulation threw (or memory ran out), the user learns only
+        // that this calculation did not work; the values shown stay.
         ok = false;
     }
     if (!ok) {

@@ -26,10 +26,10 @@ namespace varnel {
 /// (`CalculateSoilVolumeDialog::PolygonSelectionHelper`), which stays installed after the
 /// drawing so that the region can be calculated again, and leaves the view with the dialog.
 ///
-/// `execute` calls `tin::util::TinModifier::calculateDifferences(base, edited)`; a region
-/// first clips the edited TIN to the region's triangulation (`overwrite_deleteLonelyRegions`).
-/// A missing TIN counts as empty. Cost: the comparison is in proportion to the triangles
-/// the two TINs do not share (see `TinDifferences`).
+/// `execute` calls `tin::util::TinModifier::calculateDifferences(base, edited)`; a region is
+/// triangulated (`PolygonToTin`) and the comparison counts only the plan area its triangles
+/// cover. A missing TIN counts as empty. Cost: the comparison is in proportion to the
+/// triangles the two TINs do not share (see `TinDifferences`).
 class CalculateSoilVolumeDialog : public QDialog {
     Q_OBJECT
 public:

@@ -58,6 +58,7 @@ std::vector<CrossSectionItem*> CrossSectionGroupItem::CsvImporter::import(
     const QString& path, CrossSectionGroupItem* group)
 {
     std::vector<CrossSectionItem*> sections;
+    int cleaned = 0;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         return sections;
@@ -73,7 +74,17 @@ std::vector<CrossSectionItem*> CrossSectionGroupItem::CsvImporter::import(
                                           tr("Parse failed at line %1").arg(lineNumber));
             break;
         }
-        sections.push_back(group->buildCrossSection(parsed->name, parsed->start, parsed->end));
+        // The name goes into the project file, which has no place for these characters.
+        const QString name = guimisc::StringSupport::withoutNonXmlCharacters(parsed->name);
+        cleaned += name.size() != parsed->name.size();
+        sections.push_back(group->buildCrossSection(name, parsed->start, parsed->end));
+    }
+    if (cleaned > 0) {
+        guimisc::UserDialogs::warning(
+            group->mainWindow(), tr("Warning"),
+            tr("%1 names held characters that a project cannot hold (control characters and the "
+               "like); they were left out.")
+                .arg(cleaned));
     }
     std::reverse(sections.begin(), sections.end());
     return sections;

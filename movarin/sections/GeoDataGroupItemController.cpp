@@ -393,11 +393,17 @@ void GeoDataGroupItemController::importShapes(const QString& path)
     int skipped = 0;
     int notFinite = 0;
     int joined = 0;
+    int cleaned = 0;
     auto captionOf = [&](const tinshp::ShpReader& reader, int record) {
-        const QString caption =
-            wizard.nameSetting() == tinshp::ShpImportSettingWizard::NameFromColumn
-                ? reader.getStringAttribute(record, wizard.nameIndex())
-                : nextName(polylines ? tr("Polyline%1") : tr("Polygon%1"), taken);
+        QString caption;
+        if (wizard.nameSetting() == tinshp::ShpImportSettingWizard::NameFromColumn) {
+            // The project file could not hold what XML has no place for.
+            const QString read = reader.getStringAttribute(record, wizard.nameIndex());
+            caption = guimisc::StringSupport::withoutNonXmlCharacters(read);
+            cleaned += caption.size() != read.size();
+        } else {
+            caption = nextName(polylines ? tr("Polyline%1") : tr("Polygon%1"), taken);
+        }
         taken.insert(caption);
         return caption;
     };
@@ -479,6 +485,13 @@ void GeoDataGroupItemController::importShapes(const QString& path)
         guimisc::UserDialogs::warning(
             mainWindow(), tr("Warning"),
             tr("%1 records were skipped: a coordinate is not a finite number.").arg(notFinite));
+    }
+    if (cleaned > 0) {
+        guimisc::UserDialogs::warning(
+            mainWindow(), tr("Warning"),
+            tr("%1 names held characters that a project cannot hold (control characters and the "
+               "like); they were left out.")
+                .arg(cleaned));
     }
     if (skipped > 0 || joined > 0) {
         guimisc::UserDialogs::warning(

@@ -1,5 +1,7 @@
 #include "movarin/sections/GeoDataShapeSetting.h"
 
+#include <algorithm>
+
 namespace varnel {
 
 GeoDataShapeSetting::GeoDataShapeSetting(int opacityPercent)
@@ -21,5 +23,11 @@ GeoDataShapeSetting& GeoDataShapeSetting::operator=(const GeoDataShapeSetting& o
 }
 
 GeoDataShapeSetting::~GeoDataShapeSetting() = default;
+
+void GeoDataShapeSetting::load(const QDomElement& element)
+{
+    CompositeContainer::load(element);
+    lineWidth = std::clamp(lineWidth.value(), MIN_LINE_WIDTH, MAX_LINE_WIDTH);
+}
 
 } // namespace varnel

@@ -40,7 +40,8 @@ GeoDataShapeSettingDialog::GeoDataShapeSettingDialog(const QString& title, QWidg
     resize(198, 133);
     m_colorEdit->setObjectName(QStringLiteral("colorEditWidget"));
     m_widthSpinBox->setObjectName(QStringLiteral("widthSpinBox"));
-    m_widthSpinBox->setRange(1, 15);
+    m_widthSpinBox->setRange(GeoDataShapeSetting::MIN_LINE_WIDTH,
+                             GeoDataShapeSetting::MAX_LINE_WIDTH);
     m_transparencyWidget->setObjectName(QStringLiteral("transparencyWidget"));
 
     auto layout = new QVBoxLayout(this);

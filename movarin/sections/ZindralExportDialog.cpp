@@ -1,5 +1,7 @@
 #include "movarin/sections/ZindralExportDialog.h"
 
+#include <guimisc/StringSupport.h>
+#include <guimisc/UserDialogs.h>
 #include <guimisc/widget/DirnameEditWidget.h>
 
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace varnel {
 
@@ -132,6 +136,28 @@ ZindralExportSetting ZindralExportDialog::setting() const
     setting.coordinateSystem = m_coordinateSystemList->currentIndex() + 1;
     setting.systemNumber = m_systemNumberList->currentIndex() + 1;
     return setting;
+}
+
+void ZindralExportDialog::accept()
+{
+    const ZindralExportSetting values = setting();
+    const std::pair<QString, const char*> fields[] = {
+        {values.folderName,
+         QT_TRANSLATE_NOOP("ZindralExportDialog", "Export Folder holds a control character.")},
+        {values.riverName,
+         QT_TRANSLATE_NOOP("ZindralExportDialog", "River Name holds a control character.")},
+        {values.surveyDate,
+         QT_TRANSLATE_NOOP("ZindralExportDialog", "Survey Date holds a control character.")},
+    };
+    for (const auto& [text, refusal] : fields) {
+        if (guimisc::StringSupport::hasControlCharacter(text)) {
+            guimisc::UserDialogs::warning(
+                this, QCoreApplication::translate("ZindralExportDialog", "Warning"),
+                QCoreApplication::translate("ZindralExportDialog", refusal));
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 void ZindralExportDialog::handleCsChange(int index)

@@ -17,8 +17,12 @@ namespace varnel {
 /// the coordinate system and its zone ("System Number"). The zone list always matches the
 /// system: empty and disabled for latitude and longitude, "1" to "19" for the plane
 /// rectangular systems, "1" to "60" for UTM, the first entry chosen after every change of
-/// system. The dialog checks nothing; the exporter refuses what it cannot write. Its texts
-/// are translated in the context "ZindralExportDialog".
+/// system. OK refuses, with a "Warning" that names the field ("River Name holds a control
+/// character.") and the dialog left open, a folder, river name or survey date typed or
+/// pasted with a control character
+/// (`guimisc::StringSupport::hasControlCharacter`): the setting is kept in the project file,
+/// which cannot hold one. Everything else the exporter refuses when it cannot write it. Its
+/// texts are translated in the context "ZindralExportDialog".
 class ZindralExportDialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
     /// The texts without surrounding blanks, the system as its list position + 1 and the zone
     /// as its entry's number (0 while the list is empty).
     ZindralExportSetting setting() const;
+
+    void accept() override;
 
 private slots:
     void handleCsChange(int index);

@@ -18,6 +18,7 @@
 #include "movarin/shell/ProjectWindowFactory.h"
 #include "movarin/shell/SettingsKeys.h"
 #include "movarin/shell/StartPageDialog.h"
+#include "movarin/shell/StlSurfaceCheck.h"
 #include "movarin/shell/ToolBar.h"
 #include "movarin/survey/BackgroundImageGroupItem.h"
 #include "movarin/survey/BackgroundImageGroupItemController.h"
@@ -65,6 +66,8 @@ namespace varnel {
 namespace {
 
 const int maxRecentProjects = 10;
+// A file of this suffix (exactly) opens as an STL surface.
+const char STL_SUFFIX[] = "stl";
 
 // Sets a flag and the wait cursor for the length of one operation, however it ends, and
 // puts back what was there before (operations nest: a save inside a conversion).
@@ -452,7 +455,7 @@ void MainWindow::openProject()
         this, tr("Open project file"), guimisc::LastIODirectory::get(),
         tr("Project file (*.%1 *.%2 *.%3)")
             .arg(QLatin1String(CreateModeProject::FILE_EXTENSION),
-                 QLatin1String(EditModeProject::FILE_EXTENSION), QStringLiteral("stl")));
+                 QLatin1String(EditModeProject::FILE_EXTENSION), QLatin1String(STL_SUFFIX)));
     if (!filename.isEmpty()) {
         openProject(filename);
     }
@@ -470,7 +473,7 @@ void MainWindow::openProject(const QString& filename)
     // Absolute, so that one file is one entry of the recent projects and opens from anywhere.
     const QString path = QDir::cleanPath(QFileInfo(filename).absoluteFilePath());
     const QString suffix = QFileInfo(path).suffix();
-    const bool isStl = suffix == QLatin1String("stl");
+    const bool isStl = suffix == QLatin1String(STL_SUFFIX);
     // A file that cannot be a project archive is refused before the open project goes.
     if (!isStl && !isProjectArchive(path)) {
         guimisc::UserDialogs::warning(this, tr("Error"),
@@ -529,6 +532,29 @@ void MainWindow::openProject(const QString& filename)
     m_undoStack.clear();
     guimisc::LastIODirectory::setFromAbsoluteFileName(path);
     addRecentProject(path);
+    reportDroppedCharacters(path);
+}
+
+void MainWindow::reportDroppedCharacters(const QString& filename)
+{
+    const QStringList& places = m_project->projectFile()->droppedCharacterPlaces();
+    if (places.isEmpty()) {
+        return;
+    }
+    // The archive still holds them: the project as it stands is not the saved one.
+    m_project->projectFile()->setModified(true);
+    // A crafted file may hold thousands: the first few tell what happened.
+    const int shown = 10;
+    QStringList lines = places.mid(0, shown);
+    if (places.size() > shown) {
+        lines << tr("and %n more", nullptr, places.size() - shown);
+    }
+    guimisc::UserDialogs::warning(
+        this, tr("Warning"),
+        tr("%1 holds characters that a project cannot hold (control characters and the like). "
+           "They were left out of:\n%2")
+            .arg(QDir::toNativeSeparators(filename), lines.join(QLatin1Char('\n'))),
+        QMessageBox::Ok);
 }
 
 void MainWindow::openStlSurface(const QString& filename)
@@ -538,8 +564,12 @@ void MainWindow::openStlSurface(const QString& filename)
     // project without file name; the recent projects and the folder of the file dialogs stay
     // as they are.
     tin::core::Tin tin;
+    std::size_t leftOut = 0;
     try {
-        tin = tin::io::StlTinImporter().importTin(filename.toStdString().c_str());
+        StlSurfaceCheck::Surface surface = StlSurfaceCheck::check(
+            tin::io::StlTinImporter().importTin(filename.toStdString().c_str()), filename);
+        tin = std::move(surface.tin);
+        leftOut = surface.leftOut;
         // Every other part of the program takes a TIN for one elevation over each point: a
         // closed solid's base under its top would give sections and molds spikes to it.
         if (!tin::util::PlanOverlapCheck::isSingleValued(tin)) {
@@ -565,6 +595,12 @@ void MainWindow::openStlSurface(const QString& filename)
         m_project->projectFile()->setModified(true);
     } catch (const std::exception& e) {
         abandonProject(messageOf(e));
+        return;
+    }
+    if (leftOut > 0) {
+        guimisc::UserDialogs::warning(this, tr("Warning"),
+                                      StlSurfaceCheck::leftOutMessage(leftOut, filename),
+                                      QMessageBox::Ok);
     }
 }
 
@@ -615,17 +651,22 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     BusyScope busy(m_isSaving);
     bool saved = false;
     bool reported = false;
-    QString failure = tr("Saving project failed.");
+    // Why the save failed, told after "Saving project failed."; nothing more when the user
+    // cancelled the packing.
+    QString why;
     try {
         // The packing's report counts only when this save got as far as packing.
         const bool written = project->save();
-        saved = written && project->zipTo(filename);
-        reported = written && !saved && project->zipFailureReported();
-    } catch (const guimisc::ErrorMessage& e) {
+        if (!written) {
+            why = project->projectFile()->saveFailure();
+        } else {
+            saved = project->zipTo(filename);
+            reported = !saved && project->zipFailureReported();
+            why = project->zipFailure();
+        }
+    } catch (const std::exception& e) {
         // An item that cannot be saved soundly says which and why.
-        failure = e.message();
-        saved = false;
-    } catch (const std::exception&) {
+        why = messageOf(e);
         saved = false;
     }
     if (!saved) {
@@ -633,6 +674,10 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
         project->projectFile()->setModified(true);
         // One box: the packing may have said already why ("Could not overwrite ...").
         if (!reported) {
+            QString failure = tr("Saving project failed.");
+            if (!why.isEmpty()) {
+                failure += QLatin1Char('\n') + why;
+            }
             guimisc::UserDialogs::critical(this, tr("Error"), failure, QMessageBox::Ok);
         }
         return false;
@@ -691,13 +736,48 @@ bool MainWindow::saveProject()
     return saveProjectAndRecord(filename);
 }
 
+QString MainWindow::projectFileName(const QString& chosen, const QString& code)
+{
+    // The open takes the kind from the suffix, compared exactly: ".cmvn" opens as create
+    // mode, ".stl" as a surface, anything else as edit mode.
+    const QString suffix = QFileInfo(chosen).suffix();
+    const bool opensAsCode =
+        code == QLatin1String(CreateModeProject::FILE_EXTENSION)
+            ? suffix == code
+            : suffix != QLatin1String(CreateModeProject::FILE_EXTENSION)
+                  && suffix != QLatin1String(STL_SUFFIX);
+    return opensAsCode ? chosen : chosen + QLatin1Char('.') + code;
+}
+
+QString MainWindow::askProjectFileName(const QString& code)
+{
+    const QString chosen = askSaveFileName(code);
+    if (chosen.isEmpty()) {
+        return QString();
+    }
+    const QString filename = projectFileName(chosen, code);
+    // The dialog asked before replacing the file chosen, not the one the name now names.
+    const QFileInfo made(filename);
+    if (filename != chosen && (made.exists() || made.isSymLink())) {
+        const QMessageBox::StandardButton answer = guimisc::UserDialogs::question(
+            this, tr("Warning"),
+            tr("%1 already exists.\nDo you want to replace it?")
+                .arg(QDir::toNativeSeparators(filename)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            return QString();
+        }
+    }
+    return filename;
+}
+
 bool MainWindow::saveProjectAs()
 {
     if (!m_project) {
         return false;
     }
     const QString filename =
-        askSaveFileName(QString::fromStdString(m_project->fileExtension()));
+        askProjectFileName(QString::fromStdString(m_project->fileExtension()));
     if (filename.isEmpty()) {
         return false;
     }
@@ -713,7 +793,7 @@ bool MainWindow::saveProjectAsEdit()
             tr("This Project is modified. Do you want to save it before migrating to Edit mode?"))) {
         return false;
     }
-    const QString filename = askSaveFileName(QLatin1String(EditModeProject::FILE_EXTENSION));
+    const QString filename = askProjectFileName(QLatin1String(EditModeProject::FILE_EXTENSION));
     if (filename.isEmpty()) {
         return false;
     }

@@ -118,10 +118,13 @@ public slots:
     /// Opens the archive (or STL file) at `filename`: a ".cmvn" archive as a create-mode
     /// project, any other suffix but "stl" as an edit-mode project. A ".stl" surface (the
     /// suffix in lower case) becomes the base and edited TIN of a new edit-mode project
-    /// without file name. No project is made when the reader fails (an "Error" box with the
-    /// reader's message) or when the surface is not single-valued, two of its triangles
-    /// overlapping in plan or one standing vertical (`tin::util::PlanOverlapCheck`; an
-    /// "Error" box "<file> is no single-valued surface: its triangles overlap in plan.").
+    /// without file name. Facets of no area in plan are left out, with a "Warning" box that
+    /// counts them (`StlSurfaceCheck`). No project is made when the reader fails (an "Error"
+    /// box with the reader's message), when a coordinate lies beyond 1e9 m or no facet is
+    /// left (an "Error" box of `StlSurfaceCheck`), or when the surface is not single-valued,
+    /// two of its triangles overlapping in plan or one standing vertical
+    /// (`tin::util::PlanOverlapCheck`; an "Error" box "<file> is no single-valued surface:
+    /// its triangles overlap in plan.").
     /// A missing file, or one that is no zip archive holding "project.xml",
     /// is refused with a message and the open project stays as it was; otherwise the open
     /// project is closed first (asking to save it when modified). An open that fails after
@@ -133,12 +136,18 @@ public slots:
     /// Asks to save a modified project (Yes, No, Cancel), then closes it; false when the
     /// user cancelled or the save failed, and the project stays open.
     bool closeProject();
+    /// Saves to the project's own file (Save As without one).
     bool saveProject();
+    /// Saves under a name the user chooses, made one that opens as this project's kind
+    /// again (`projectFileName`: "terrain.stl" becomes "terrain.stl.emvn"), so that no user's
+    /// file of another kind is replaced by an archive that would not open; the title and the
+    /// recent projects show the name written. False when cancelled, declined or failed.
     bool saveProjectAs();
     /// Converts the create-mode project into a new edit-mode project saved under a name the
-    /// user chooses (its TIN as base and edited TIN, its background images in their order
-    /// and placements); false when anything stopped it. The create-mode project goes only
-    /// once the edit-mode project and its window stand.
+    /// user chooses, made an edit-mode name as Save As makes it (its TIN as base and edited
+    /// TIN, its background images in their order and placements); false when anything
+    /// stopped it. The create-mode project goes only once the edit-mode project and its
+    /// window stand.
     bool saveProjectAsEdit();
 
     /// File > Import > Background Image: what the background images group's Import does
@@ -217,12 +226,25 @@ private:
     bool replaceByEditModeProject(const tin::core::Tin& tin, const std::vector<QString>& filenames,
                                   const std::vector<QImage>& images,
                                   const std::vector<gdalimg::GdalImageSetting>& settings);
+    /// After an open: tells where the load left out characters that a project cannot hold
+    /// and marks the project modified, since the archive still holds them; nothing when it
+    /// left out none.
+    void reportDroppedCharacters(const QString& filename);
     void openStlSurface(const QString& filename);
     /// Tells why an STL file made no project; the open project was closed before.
     void refuseStlSurface(const QString& message);
     /// The save dialog for an archive of that code; the code is appended to a name without
     /// suffix. Empty when cancelled.
     QString askSaveFileName(const QString& code);
+    /// The name a project whose archives carry `code` is saved under when the user chose
+    /// `chosen`: one that the open takes for that kind again. A create-mode name ends in
+    /// ".cmvn" (appended otherwise); an edit-mode name that ends in ".cmvn" or ".stl" gets
+    /// ".emvn" appended, and any other (".emvn", ".zip", none) stays. Suffixes compare as the
+    /// open compares them, exactly.
+    static QString projectFileName(const QString& chosen, const QString& code);
+    /// The save dialog, then `projectFileName`; when that made another name and a file of
+    /// that name exists, asks before replacing it. Empty when cancelled or declined.
+    QString askProjectFileName(const QString& code);
     void addRecentProject(const QString& path);
     void removeRecentProject(const QString& path);
     void updateWindowTitle();

@@ -7,6 +7,7 @@
 #include "movarin/surfaces/MoldItemView.h"
 
 #include <guimisc/MultiCellOperableTableView.h>
+#include <guimisc/StringSupport.h>
 #include <guimisc/UserDialogs.h>
 
 #include <QCheckBox>
@@ -209,6 +210,11 @@ bool MoldItemPropertyDialog::isValidShape() const
 
 void MoldItemPropertyDialog::accept()
 {
+    if (guimisc::StringSupport::hasControlCharacter(m_nameLineEdit->text())) {
+        guimisc::UserDialogs::warning(this, tr("Warning"),
+                                      tr("The name holds a control character."));
+        return;
+    }
     if (!isValidShape()) {
         guimisc::UserDialogs::critical(this, tr("Error"), tr("The shape of the mold is invalid."));
         return;

@@ -31,7 +31,9 @@ class MoldItemLhTableModel;
 /// A new mold is defined point by point once the caller has called `startDefinition`; OK
 /// and the table stay disabled until that definition ends. OK refuses, with the "Error" box "The shape of
 /// the mold is invalid." and the dialog left open, a mold of fewer than two points or one
-/// whose L is not strictly monotonic; otherwise `result` holds the name field's text, the
+/// whose L is not strictly monotonic, and with the "Warning" "The name holds a control
+/// character." a name typed or pasted with one (`guimisc::StringSupport::hasControlCharacter`:
+/// no project file can hold it); otherwise `result` holds the name field's text, the
 /// edit type, the points and the base point. Cancel makes `result` the default setting.
 ///
 /// The caller owns the dialog, runs it with `exec` and reads `result` after Accepted.

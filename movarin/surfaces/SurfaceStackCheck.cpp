@@ -2,11 +2,10 @@
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/VertexTriple.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <unordered_map>
 
 namespace varnel {
@@ -14,27 +13,9 @@ namespace varnel {
 namespace {
 
 using TrianglePtr = std::shared_ptr<tin::core::Triangle>;
-using VertexTriple = std::array<const tin::core::Point*, 3>;
-
-VertexTriple vertexTriple(const tin::core::Triangle& t)
-{
-    VertexTriple key{t.point1().get(), t.point2().get(), t.point3().get()};
-    std::sort(key.begin(), key.end());
-    return key;
-}
-
-struct VertexTripleHash {
-    std::size_t operator()(const VertexTriple& key) const
-    {
-        std::uint64_t h = 0;
-        for (const tin::core::Point* p : key) {
-            const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)) >> 6;
-            h = (h ^ bits) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 29;
-        }
-        return static_cast<std::size_t>(h);
-    }
-};
+using tin::core::VertexTriple;
+using tin::core::VertexTripleHash;
+using tin::core::vertexTriple;
 
 // Whether `tin` holds a triangle over the vertices of `t`, asked through the triangles
 // around one of them.

@@ -69,7 +69,10 @@ BackgroundImageItem* BackgroundImageGroupItem::buildImageItem(const QString& pat
     if (picture->image().isNull()) {
         throw common::exception::RuntimeException("Unsupported image format");
     }
-    auto item = new BackgroundImageItem(QFileInfo(path).fileName(), picture.release(), this);
+    // The name goes into the project file, which cannot hold a control character.
+    auto item = new BackgroundImageItem(
+        guimisc::StringSupport::withoutNonXmlCharacters(QFileInfo(path).fileName()),
+        picture.release(), this);
     // The attach command inserts the row where the item goes.
     browserItem()->takeRow(item->browserItem()->row());
     return item;

@@ -5,6 +5,7 @@
 #include "movarin/survey/BackgroundImageItemView.h"
 
 #include "brask/core/Model.h"
+#include "orlin/core/PlanCoordinate.h"
 #include "pelkas/GdalImage.h"
 #include "pelkas/GdalImageSetting.h"
 
@@ -20,6 +21,7 @@
 #include <QStandardItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace varnel {
 
@@ -35,6 +37,23 @@ QIcon imageIcon()
 QPointF toPoint(const vec::Vector2D& v)
 {
     return QPointF(v.x(), v.y());
+}
+
+// The placement with nothing a crafted file gives left unpaintable: the corner within the
+// bound of plan coordinates, the scale within the range the placement dialog offers (1 when it
+// is no finite number), the angle within one turn (0 when it is no finite number).
+gdalimg::GdalImageSetting bounded(gdalimg::GdalImageSetting setting)
+{
+    const double m = tin::core::PlanCoordinate::MAX_MAGNITUDE;
+    const QPointF corner = setting.topLeft();
+    setting.setTopLeft(QPointF(std::clamp(corner.x(), -m, m), std::clamp(corner.y(), -m, m)));
+    const double scale = setting.scale();
+    setting.setScale(std::isfinite(scale) ? std::clamp(scale, gdalimg::GdalImageSetting::scaleMin,
+                                                       gdalimg::GdalImageSetting::scaleMax)
+                                          : 1.0);
+    const double angle = setting.angle();
+    setting.setAngle(std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0);
+    return setting;
 }
 
 } // namespace
@@ -153,7 +172,7 @@ void BackgroundImageItem::doLoadFromProjectMainFile(const QDomElement& element)
     }
     gdalimg::GdalImageSetting setting;
     setting.load(element);
-    m_image->setSetting(setting);
+    m_image->setSetting(bounded(setting));
 }
 
 void BackgroundImageItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)

@@ -34,7 +34,10 @@ namespace varnel {
 /// north-south line); the scale is never below `gdalimg::GdalImageSetting::scaleMin`.
 ///
 /// Project file. The element holds "filename" (the source file's name, informative only)
-/// and the placement's attributes; the pixels go to the item's file "background<i>.png"
+/// and the placement's attributes, bounded when read: the corner within 1e9 m of 0 on each
+/// axis (one that is no finite number refuses the project), the scale within
+/// `gdalimg::GdalImageSetting::scaleMin` to `scaleMax` (1 when no finite number), the angle
+/// modulo 360 (0 when no finite number). The pixels go to the item's file "background<i>.png"
 /// (PNG whatever the source was), written to a temporary name and put in place only when
 /// complete. A picture that cannot be written throws `common::exception::RuntimeException`
 /// naming the file, so the project's save fails instead of losing it. A null picture writes

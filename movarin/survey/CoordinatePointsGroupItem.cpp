@@ -207,8 +207,10 @@ CoordinatePointsItem* CoordinatePointsGroupItem::importCoordinatePoints(const QS
     if (points.empty()) {
         return nullptr;
     }
-    auto item = new CoordinatePointsItem(QFileInfo(path).fileName(),
-                                         new tin::core::PointSet(std::move(points)), this);
+    // The name goes into the project file, which cannot hold a control character.
+    auto item = new CoordinatePointsItem(
+        guimisc::StringSupport::withoutNonXmlCharacters(QFileInfo(path).fileName()),
+        new tin::core::PointSet(std::move(points)), this);
     // The attach command of the import puts the row in place.
     browserItem()->takeRow(item->browserItem()->row());
     return item;

@@ -6,6 +6,7 @@
 #include "orlin/core/Point.h"
 #include "orlin/core/PointFactory.h"
 #include "orlin/io/BinPointBlockReader.h"
+#include "orlin/io/ByteOrderMark.h"
 #include "orlin/io/ReadAheadThread.h"
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LargeTableAllocatorT.h"
@@ -229,7 +230,7 @@ StlType detect(const char* path) {
     std::ifstream stream = common::io::IoUtil::openInAscii(path);
     std::string line;
     // Some writers indent the "solid" line as they indent the facets.
-    if (!std::getline(stream, line) || !startsWith(trim(line), "solid")) {
+    if (!std::getline(stream, line) || !startsWith(trim(ByteOrderMark::skip(line)), "solid")) {
         return STL_BINARY;
     }
     if (hasBinarySize(stream)) {
@@ -247,7 +248,7 @@ public:
     explicit AsciiReader(const char* path) : m_path(path), m_stream(common::io::IoUtil::openInAscii(path)) {}
 
     tin::core::Tin read() {
-        if (!startsWith(trim(nextLine()), "solid")) {
+        if (!startsWith(trim(ByteOrderMark::skip(nextLine())), "solid")) {
             fail("solid not found");
         }
         while (std::getline(m_stream, m_line)) {

@@ -16,6 +16,7 @@ namespace tin::io {
 /// the file's size is exactly 84 + 50 n for the facet count n stored at byte 80 (a binary
 /// file whose header happens to begin with "solid"); otherwise it is binary.
 ///
+/// A UTF-8 byte-order mark before line 1 is skipped, by the detection and the ASCII reading.
 /// ASCII: line 1, trimmed, begins with "solid"; facets of "facet normal ...", "outer
 /// loop", three "vertex x y z" (separated by spaces or tabs, numbers locale-independent),
 /// "endloop", "endfacet", compared after trimming and without regard to case; blank lines

@@ -3,6 +3,7 @@
 #include "common/exception/InvalidFileFormatException.h"
 #include "orlin/core/Point.h"
 #include "orlin/core/PointFactory.h"
+#include "orlin/io/ByteOrderMark.h"
 #include "orlin/io/FileBytes.h"
 #include "orlin/io/ReadAheadThread.h"
 #include "orlin/support/LargeTableAllocatorT.h"
@@ -171,7 +172,7 @@ private:
 
 tin::core::PointSet TpoPointSetImporter::importPointSet(const char* path) const {
     const FileBytes content(path);
-    const std::string_view text = content.view();
+    const std::string_view text = ByteOrderMark::skip(content.view());
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     // Parsed into one array of numbers, interned in bulk requests of many points each,
     // and in a file of many lines parsed on a second thread while the points of the lines

@@ -8,7 +8,7 @@ namespace tin::io {
 /// Reader of point text files: the system's own ".tpo" and text from other sources
 /// with a few header lines before the points.
 ///
-/// Lines end with '\n' or "\r\n". A line is split on any mix of ',', tab and space;
+/// A leading UTF-8 byte-order mark is skipped. Lines end with '\n' or "\r\n". A line is split on any mix of ',', tab and space;
 /// empty tokens are dropped and white space is trimmed. A line of exactly three tokens
 /// that each parse completely as a finite decimal number (locale-independent; '.' is the
 /// decimal separator) is a point x, y, elevation: it is added with PointSet::addPoint

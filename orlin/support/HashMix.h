@@ -26,6 +26,13 @@ inline std::uint64_t mixWords(std::uint64_t a, std::uint64_t b)
     return h;
 }
 
+/// A 64-bit mix of three words: the first folded into the second by one multiply, then the
+/// two-word mix with the third. Four multiplies, where nesting two-word mixes would take six.
+inline std::uint64_t mixWords(std::uint64_t a, std::uint64_t b, std::uint64_t c)
+{
+    return mixWords((a * 0xD6E8FEB86659FD93ull) ^ b, c);
+}
+
 /// Hash of an object's address that keeps objects made together in neighbouring slots.
 ///
 /// Points, edges and triangles come from `FixedSizePool` in the order they are made, and a

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -40,17 +41,19 @@ struct Writer {
     Save save;
 };
 
-// Each writer writes well over the lowered file-size limit.
+// Each writer writes well over the lowered file-size limit. The writers own what they write
+// and it goes with them: points kept to the end of the process would be live in the point
+// factory for every test after this one.
 std::vector<Writer> writers() {
-    static const tin::core::Tin tin = iotest::gridTin(30, 30);
-    static const auto points = [] {
+    const auto tin = std::make_shared<const tin::core::Tin>(iotest::gridTin(30, 30));
+    const auto points = [] {
         std::vector<Point2D> v;
         for (int i = 0; i < 1000; ++i) {
             v.emplace_back(i, (i * 7) % 13);
         }
         return v;
     }();
-    static const auto ring = [] {
+    const auto ring = [] {
         std::vector<std::shared_ptr<tin::core::Point2DI>> v;
         for (int i = 0; i < 1000; ++i) {
             v.push_back(std::make_shared<Point2D>(std::cos(i * 0.00628) * 1000, std::sin(i * 0.00628) * 1000, i));
@@ -58,7 +61,7 @@ std::vector<Writer> writers() {
         v.push_back(v.front());
         return std::make_shared<tin::core::Point2DIRing>(v);
     }();
-    static const auto set = [] {
+    const auto set = [] {
         auto s = std::make_shared<tin::core::PointSet>();
         for (int i = 0; i < 1000; ++i) {
             s->addPoint(tin::core::Point(i * 1.5, i % 17, i * 0.25));
@@ -67,21 +70,21 @@ std::vector<Writer> writers() {
     }();
     using namespace tin::io;
     return {
-        {"TIN archive", [](const std::string& p) { TinTinExporter().exportTin(p.c_str(), tin); }},
-        {"binary STL", [](const std::string& p) { StlTinExporter(STL_BINARY).exportTin(p.c_str(), tin); }},
-        {"ASCII STL", [](const std::string& p) { StlTinExporter(STL_ASCII).exportTin(p.c_str(), tin); }},
-        {"point text", [](const std::string& p) { TpoPointSetExporter().exportPointSet(p.c_str(), *set); }},
+        {"TIN archive", [tin](const std::string& p) { TinTinExporter().exportTin(p.c_str(), *tin); }},
+        {"binary STL", [tin](const std::string& p) { StlTinExporter(STL_BINARY).exportTin(p.c_str(), *tin); }},
+        {"ASCII STL", [tin](const std::string& p) { StlTinExporter(STL_ASCII).exportTin(p.c_str(), *tin); }},
+        {"point text", [set](const std::string& p) { TpoPointSetExporter().exportPointSet(p.c_str(), *set); }},
         {"binary points",
-         [](const std::string& p) {
+         [set](const std::string& p) {
              const auto all = set->points();
              BinPointContainerExporter().exportPoints(p.c_str(), all.begin(), all.end(), -1);
          }},
-        {"polygon", [](const std::string& p) { BinPolygonExporter().exportPolygon(p.c_str(), tin::core::Polygon(points)); }},
+        {"polygon", [points](const std::string& p) { BinPolygonExporter().exportPolygon(p.c_str(), tin::core::Polygon(points)); }},
         {"polyline",
-         [](const std::string& p) { BinPolylineExporter().exportPolyline(p.c_str(), tin::core::Polyline(points)); }},
-        {"TIN text dump", [](const std::string& p) { TextTinExporter().exportTin(p.c_str(), tin); }},
+         [points](const std::string& p) { BinPolylineExporter().exportPolyline(p.c_str(), tin::core::Polyline(points)); }},
+        {"TIN text dump", [tin](const std::string& p) { TextTinExporter().exportTin(p.c_str(), *tin); }},
         {"ring text dump",
-         [](const std::string& p) {
+         [ring](const std::string& p) {
              TextPoint2DIRingExporter().exportPoint2DIRing(p.c_str(), *ring, TextPoint2DIRingExporter::COORDINATES);
          }},
     };

@@ -32,6 +32,13 @@ std::size_t livePointsNear(double x, double y)
     return n;
 }
 
+/// The factory's offset at (0, 0) while it lives and again when it goes, wherever the test
+/// stops: the offset is process-wide, and every other test assumes none.
+struct ZeroOffset {
+    ZeroOffset() { pf().setOffset(Point2D(0, 0)); }
+    ~ZeroOffset() { pf().setOffset(Point2D(0, 0)); }
+};
+
 } // namespace
 
 TEST(PointFactoryTest, TinyElevationsSnapToZero)
@@ -121,6 +128,7 @@ TEST(PointFactoryTest, RepeatedOverwriteMovesDoNotDuplicateTheVertex)
 TEST(PointFactoryTest, OffsetShiftsNewPointsAndTheSearch)
 {
     ASSERT_TRUE(pf().livePoints().empty()) << "points of other tests still alive";
+    const ZeroOffset restored;
     pf().setOffset(Point2D(100, 50));
     auto a = pf().factory(Point(101, 51, 3.0), false);
     EXPECT_EQ(a->x(), 1);

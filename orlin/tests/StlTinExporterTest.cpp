@@ -201,6 +201,16 @@ TEST(StlTinImporterTest, ForeignAsciiWithIndentationTabsAndEndsolidReads) {
     EXPECT_TRUE(readStl("emptysolid.stl", "solid x\nendsolid x\n").empty());
 }
 
+// A byte-order mark before "solid" keeps an ASCII file ASCII, detected or named.
+TEST(StlTinImporterTest, ByteOrderMarkBeforeSolidIsSkipped) {
+    const std::string text = "\xEF\xBB\xBFsolid x\n" + kFacet + "endsolid x\n";
+    EXPECT_EQ(readStl("bom.stl", text).allTriangles().size(), 1u);
+    const std::string path = iotest::scratchFile("bomascii.stl");
+    iotest::writeFile(path, text);
+    EXPECT_EQ(StlTinImporter(tin::io::STL_ASCII).importTin(path.c_str()).allTriangles().size(), 1u);
+    expectStlError("bomonly.stl", "\xEF\xBB\xBF\n" + kFacet, "solid not found", 1);
+}
+
 TEST(StlTinImporterTest, KeywordErrorsNameTheLine) {
     const std::string head = "solid x\nfacet normal 0 0 1\nouter loop\n";
     const std::string v3 = "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";

@@ -1,14 +1,19 @@
-// Cut and fill of edited TINs as they come back from TIN archives: the two TINs then share
-// their vertex objects (the reader interns points) but no triangle objects. The comparison
-// leaves out the triangles both stand on; the result must be that of TINs built from points
-// of their own, which share nothing and go through the overlay whole.
+// Cut and fill on sloped and uneven bases, checked against an integration of the difference
+// from its definition (orlin/testsupport/CutFillOracle.h): a plane tilted across the base,
+// raised and lowered ground joined by ground left as it was, a subdivision left at the base's
+// heights beside a raised part, the whole and a drawn region. And edited TINs as they come
+// back from TIN archives: the two TINs then share their vertex objects (the reader interns
+// points) but no triangle objects. The comparison leaves out the triangles both stand on; the
+// result must be that of TINs built from points of their own, which share nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IoTestSupport.h"
@@ -17,8 +22,11 @@
 #include "orlin/core/Point.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/Polygon.h"
 #include "orlin/io/TinTinExporter.h"
 #include "orlin/io/TinTinImporter.h"
+#include "orlin/testsupport/CutFillOracle.h"
+#include "orlin/util/PolygonToTin.h"
 #include "orlin/util/TinDifferences.h"
 #include "orlin/util/TinMerge.h"
 
@@ -153,4 +161,281 @@ TEST(TinDifferencesTest, TinsReadBackFromArchivesGiveTheSumsOfTinsThatShareNothi
         }
     }
     EXPECT_GT(changed, 40) << "most random edits change the surface";
+}
+
+namespace {
+
+// Survey coordinates: far enough from the origin that a careless product loses millimetres.
+constexpr double X0 = 639920.0;
+constexpr double Y0 = 485150.0;
+
+// The Delaunay TIN of a jittered 16 x 16 grid over [X0, X0 + 60] x [Y0, Y0 + 60] under z(x, y)
+// (x and y from the corner X0, Y0).
+Tin survey(std::function<double(double, double)> const& z, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-1.2, 1.2);
+    std::vector<overlaytest::Vertex> vertices;
+    for (int j = 0; j <= 15; ++j) {
+        for (int i = 0; i <= 15; ++i) {
+            bool const rim = i == 0 || j == 0 || i == 15 || j == 15;
+            double const x = 4.0 * i + (rim ? 0.0 : jitter(random));
+            double const y = 4.0 * j + (rim ? 0.0 : jitter(random));
+            vertices.push_back({X0 + x, Y0 + y, z(x, y)});
+        }
+    }
+    return overlaytest::makeTin(vertices, overlaytest::delaunay(vertices));
+}
+
+double sloped(double x, double y)
+{
+    return 102.0 + 0.03 * x - 0.02 * y;
+}
+
+double uneven(double x, double y)
+{
+    return 98.0 + 0.8 * std::sin(x / 7.0) * std::cos(y / 9.0) + 0.01 * x;
+}
+
+// Every triangle of `tin` split into four at the middles of its sides, each middle shared by
+// the triangles on both sides, at the base's height there (the mean of the side's ends, or
+// when `interpolated` the base's own interpolation, as a brush finds it) plus lift(x, y).
+Tin subdivided(Tin const& tin, bool interpolated, std::function<double(double, double)> const& lift)
+{
+    std::map<std::pair<Point const*, Point const*>, std::shared_ptr<Point>> middles;
+    auto middle = [&](std::shared_ptr<Point> const& p, std::shared_ptr<Point> const& q) {
+        auto& m = middles[std::make_pair(std::min(p.get(), q.get()), std::max(p.get(), q.get()))];
+        if (!m) {
+            double const x = (p->x() + q->x()) / 2.0, y = (p->y() + q->y()) / 2.0;
+            double z = (p->elevation() + q->elevation()) / 2.0;
+            if (interpolated) {
+                EXPECT_TRUE(tin.interpolatedElevation(tin::core::Point2D(x, y), &z));
+            }
+            m = std::make_shared<Point>(x, y, z + lift(x - X0, y - Y0));
+        }
+        return m;
+    };
+    Tin result;
+    for (auto const& t : tin.allTriangles()) {
+        auto const& a = t->point1();
+        auto const& b = t->point2();
+        auto const& c = t->point3();
+        auto const ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+        result.addTriangle(a, ab, ca);
+        result.addTriangle(ab, b, bc);
+        result.addTriangle(ca, bc, c);
+        result.addTriangle(ab, bc, ca);
+    }
+    return result;
+}
+
+// A smooth bump of height h over the disc of radius r around (cx, cy), nothing outside.
+std::function<double(double, double)> bump(double cx, double cy, double r, double h)
+{
+    return [=](double x, double y) {
+        double const q = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (r * r);
+        return q < 1.0 ? h * (1.0 - q) * (1.0 - q) : 0.0;
+    };
+}
+
+// calculateDifferences of (a, b), whole or within `within`, against the oracle.
+void expectAgreesWithTheDefinition(Tin const& a, Tin const& b, std::vector<cutfilltest::ConvexPart> const& region = {},
+                                   Tin const* within = nullptr)
+{
+    bool ok = false;
+    double plus = -1.0, minus = 1.0;
+    if (within != nullptr) {
+        TinDifferences::calculateDifferences(a, b, *within, &ok, &plus, &minus);
+    } else {
+        TinDifferences::calculateDifferences(a, b, &ok, &plus, &minus);
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_GE(plus, 0.0);
+    EXPECT_LE(minus, 0.0);
+    EXPECT_EQ(cutfilltest::disagreement(plus, minus, cutfilltest::integrate(a, b, region)), "");
+}
+
+}  // namespace
+
+TEST(TinDifferencesTest, PlaneTiltedAcrossSlopedAndUnevenBasesAgreesWithTheDefinition)
+{
+    for (auto const& [name, ground] : {std::make_pair("sloped", &sloped), std::make_pair("uneven", &uneven)}) {
+        SCOPED_TRACE(name);
+        Tin const base = survey(ground, 3);
+        // Its own triangulation, crossing the base along a line through many of its triangles.
+        auto const tilt = [ground = ground](double x, double y) {
+            return ground(30.0, 30.0) + 0.05 * (x - 30.0) + 0.01 * (y - 30.0);
+        };
+        Tin const plane = survey(tilt, 5);
+        cutfilltest::CutFill const crossing = cutfilltest::integrate(base, plane);
+        ASSERT_GT(crossing.cut, 10.0);
+        ASSERT_GT(crossing.fill, 10.0);
+        expectAgreesWithTheDefinition(base, plane);
+        expectAgreesWithTheDefinition(plane, base);
+        // The plane merged into the base where it lies higher, over a patch beyond the base's rim.
+        std::vector<overlaytest::Vertex> corners;
+        for (auto const& [x, y] : {std::make_pair(12.0, 8.0), std::make_pair(70.0, 8.0), std::make_pair(70.0, 50.0),
+                                   std::make_pair(12.0, 50.0)}) {
+            corners.push_back({X0 + x, Y0 + y, tilt(x, y)});
+        }
+        bool ok = false;
+        Tin const patch = overlaytest::makeTin(corners, {{0, 1, 2}, {0, 2, 3}});
+        Tin const edited = tin::util::TinMerge::add(base, patch, &ok, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(ok);
+        expectAgreesWithTheDefinition(base, edited);
+    }
+}
+
+// A grid patch of n x n cells over [x0, x1] x [y0, y1] under z(x, y) (x and y from X0, Y0).
+Tin patch(double x0, double y0, double x1, double y1, int n, std::function<double(double, double)> const& z)
+{
+    std::vector<overlaytest::Vertex> vertices;
+    std::vector<overlaytest::Corners> triangles;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            double const x = x0 + (x1 - x0) * i / n, y = y0 + (y1 - y0) * j / n;
+            vertices.push_back({X0 + x, Y0 + y, z(x, y)});
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            int const p = j * (n + 1) + i;
+            triangles.push_back({p, p + 1, p + n + 2});
+            triangles.push_back({p, p + n + 2, p + n + 1});
+        }
+    }
+    return overlaytest::makeTin(vertices, triangles);
+}
+
+// A mound added north of the line y = cy and a trench cut south of it, each from a patch 20 m
+// wide that sinks below the ground (mound) or rises above it (trench) towards its rim, where
+// the base stays beside it: one connected edit whose raised and lowered parts meet where the
+// two surfaces coincide.
+Tin moundBesideTrench(Tin const& base, double (*ground)(double, double), double cx, double cy, double h)
+{
+    auto const arch = [=](double x, double y, double y0) {
+        return h * std::sin(M_PI * (x - cx + 10.0) / 20.0) * std::sin(M_PI * (y - y0) / 12.0) - 0.2;
+    };
+    bool ok = false;
+    Tin const mound = patch(cx - 10, cy, cx + 10, cy + 12, 5, [&](double x, double y) { return ground(x, y) + arch(x, y, cy); });
+    Tin const trench = patch(cx - 10, cy - 12, cx + 10, cy, 5, [&](double x, double y) { return ground(x, y) - arch(x, y, cy - 12); });
+    Tin const added = tin::util::TinMerge::add(base, mound, &ok, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ok);
+    Tin const edited = tin::util::TinMerge::sub(added, trench, &ok, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ok);
+    return edited;
+}
+
+TEST(TinDifferencesTest, RaisedAndLoweredGroundJoinedByUntouchedGroundCountsBothSides)
+{
+    // Both volumes, not only their net, must come out.
+    std::mt19937 random(59);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (auto const& [name, ground] : {std::make_pair("sloped", &sloped), std::make_pair("uneven", &uneven)}) {
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(k));
+            Tin const base = survey(ground, 23 + k);
+            Tin const edited = moundBesideTrench(base, ground, 15.0 + 30.0 * unit(random), 15.0 + 30.0 * unit(random),
+                                                 0.3 + unit(random));
+            bool differed = false;
+            double plus = 0.0, minus = 0.0;
+            TinDifferences::calculateDifferences(base, edited, &differed, &plus, &minus);
+            ASSERT_TRUE(differed);
+            cutfilltest::CutFill const expected = cutfilltest::integrate(base, edited);
+            ASSERT_GT(expected.fill, 1.0);
+            ASSERT_GT(expected.cut, 1.0);
+            EXPECT_EQ(cutfilltest::disagreement(plus, minus, expected), "");
+            // The other way round, cut and fill change places.
+            expectAgreesWithTheDefinition(edited, base);
+        }
+    }
+    // The same with every base triangle split in four, the middles of the sides raised under
+    // one bump and lowered under another, the band between them left at the base's heights.
+    for (bool const interpolated : {false, true}) {
+        SCOPED_TRACE(interpolated ? "middles interpolated" : "middles averaged");
+        Tin const base = survey(&uneven, 7);
+        Tin const edited = subdivided(base, interpolated, [](double x, double y) {
+            return bump(18.0, 30.0, 12.0, 0.9)(x, y) + bump(44.0, 30.0, 12.0, -0.7)(x, y);
+        });
+        expectAgreesWithTheDefinition(base, edited);
+        expectAgreesWithTheDefinition(edited, base);
+    }
+}
+
+TEST(TinDifferencesTest, SubdivisionLeftAtTheBaseHeightsBesideARaisedPartHasNoCut)
+{
+    Tin const base = survey(&uneven, 11);
+    Tin const once = subdivided(base, true, bump(40.0, 20.0, 9.0, 0.5));
+    // A second subdivision of the same kind, its new corners on the edited surface.
+    Tin const twice = subdivided(once, true, [](double, double) { return 0.0; });
+    for (Tin const* edited : {&once, &twice}) {
+        bool ok = false;
+        double plus = 0.0, minus = 1.0;
+        TinDifferences::calculateDifferences(base, *edited, &ok, &plus, &minus);
+        ASSERT_TRUE(ok);
+        cutfilltest::CutFill const expected = cutfilltest::integrate(base, *edited);
+        EXPECT_GT(expected.fill, 5.0);
+        EXPECT_LT(expected.cut, 1e-9);
+        EXPECT_EQ(cutfilltest::disagreement(plus, minus, expected), "");
+        EXPECT_LE(-minus, 1e-9) << "rounding noise, not ground";
+    }
+}
+
+TEST(TinDifferencesTest, DrawnRegionCountsTheEditInsideItOnly)
+{
+    Tin const base = survey(&sloped, 13);
+    Tin const edited = moundBesideTrench(base, &sloped, 30.0, 32.0, 0.9);
+    // An L across the mound and the trench and beyond the TINs' rim, drawn counter-clockwise and clockwise;
+    // the definition is given it as the two rectangles it is made of.
+    std::vector<std::pair<double, double>> l = {{10, 20}, {70, 20}, {70, 34}, {30, 34}, {30, 65}, {10, 65}};
+    std::vector<cutfilltest::ConvexPart> const parts = {
+        {{X0 + 10, Y0 + 20}, {X0 + 70, Y0 + 20}, {X0 + 70, Y0 + 34}, {X0 + 10, Y0 + 34}},
+        {{X0 + 10, Y0 + 34}, {X0 + 30, Y0 + 34}, {X0 + 30, Y0 + 65}, {X0 + 10, Y0 + 65}}};
+    for (bool const reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
+        tin::core::Polygon polygon;
+        for (auto const& [x, y] : l) {
+            polygon.addPoint(tin::core::Point2D(X0 + x, Y0 + y));
+        }
+        if (reversed) {
+            tin::core::Polygon back;
+            for (auto it = l.rbegin(); it != l.rend(); ++it) {
+                back.addPoint(tin::core::Point2D(X0 + it->first, Y0 + it->second));
+            }
+            polygon = back;
+        }
+        Tin const region = tin::util::PolygonToTin::convert(polygon);
+        ASSERT_FALSE(region.empty());
+        expectAgreesWithTheDefinition(base, edited, parts, &region);
+        expectAgreesWithTheDefinition(edited, base, parts, &region);
+    }
+    // A region beside the TINs holds nothing.
+    tin::core::Polygon away;
+    for (auto const& [x, y] : {std::make_pair(100.0, 0.0), std::make_pair(120.0, 0.0), std::make_pair(110.0, 9.0)}) {
+        away.addPoint(tin::core::Point2D(X0 + x, Y0 + y));
+    }
+    bool ok = false;
+    double plus = -1.0, minus = 1.0;
+    TinDifferences::calculateDifferences(base, edited, tin::util::PolygonToTin::convert(away), &ok, &plus, &minus);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(plus, 0.0);
+    EXPECT_EQ(minus, 0.0);
+}
+
+TEST(TinDifferencesTest, EditReadBackFromArchivesAgreesWithTheDefinition)
+{
+    // In memory the edited TIN shares the base's triangles beside the edit; read back, only
+    // their vertices.
+    Tin const base = survey(&uneven, 17);
+    Tin const edited = moundBesideTrench(base, &uneven, 28.0, 30.0, 0.7);
+    expectAgreesWithTheDefinition(base, edited);
+    Tin const baseRead = readBack(base, "oracle_base.tin");
+    Tin const editedRead = readBack(edited, "oracle_edited.tin");
+    expectAgreesWithTheDefinition(baseRead, editedRead);
+    Sums const inMemory = differences(base, edited);
+    Sums const read = differences(baseRead, editedRead);
+    EXPECT_GT(inMemory.plus, 1.0);
+    EXPECT_LT(inMemory.minus, -1.0);
+    EXPECT_NEAR(read.plus, inMemory.plus, 1e-9 * inMemory.plus);
+    EXPECT_NEAR(read.minus, inMemory.minus, -1e-9 * inMemory.minus);
 }

@@ -113,6 +113,19 @@ TEST(TpoPointSetImporterTest, WholeFilesReadAsTheirPointLinesWithTheLastIdOfARep
     }
 }
 
+// Editors on Windows begin a UTF-8 file with a byte-order mark: it belongs to no line, so
+// the first point is not taken for a header.
+TEST(TpoPointSetImporterTest, ByteOrderMarkCostsNoPoint) {
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(idsByPoint(readText("bom.tpo", mark + "1,2,3\n4,5,6\n")),
+              (std::map<Xyz, int>{{{1, 2, 3}, 0}, {{4, 5, 6}, 1}}));
+    EXPECT_EQ(idsByPoint(readText("bomheader.tpo", mark + "x y z\r\n1 2 3\r\n")),
+              (std::map<Xyz, int>{{{1, 2, 3}, 0}}));
+    EXPECT_TRUE(readText("bomonly.tpo", mark).empty());
+    // Only at the start of the file: elsewhere the mark is text like any other.
+    expectFormatError("bomlater.tpo", "1,2,3\n" + mark + "4,5,6\n7,8,9\n", 2);
+}
+
 TEST(TpoPointSetImporterTest, NonPointLineBetweenPointsIsRejectedWithItsLine) {
     expectFormatError("blank.tpo", "1,2,3\n\n4,5,6\n", 2);
     expectFormatError("crlfblank.tpo", "1,2,3\r\n\r\n4,5,6\r\n", 2);

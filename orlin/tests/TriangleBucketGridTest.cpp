@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -216,4 +217,39 @@ TEST(TriangleBucketGridTest, PlaneElevationIsTheOverlaysPlaneElevationBitForBit)
             EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << expected << " " << got;
         }
     }
+}
+
+TEST(TriangleBucketGridTest, RectangleQueriesReportEachMeetingTriangleOnce)
+{
+    // Against a scan of the rectangles: small and large queries, queries beside the grid and
+    // along its edges, a query of no width, and the long slivers that span many cells.
+    auto tin = randomTin(31, 300);
+    for (int k = 0; k < 40; ++k) {
+        double const y = -20.0 - k * 0.5;
+        tin.addTriangle(tin::core::Point(-50, y, 0), tin::core::Point(150, y, 0), tin::core::Point(150, y - 0.1, 0));
+    }
+    auto const list = listOf(tin);
+    TriangleBucketGrid const grid(list);
+    std::mt19937 random(37);
+    std::uniform_real_distribution<double> corner(-80.0, 180.0);
+    std::uniform_real_distribution<double> size(0.0, 30.0);
+    std::vector<std::array<double, 4>> queries = {{-50, -60, 150, 45}, {-1e6, -1e6, -1e5, -1e5}, {3, -70, 3, 80},
+                                                  {150, -40, 160, 0}};
+    for (int k = 0; k < 400; ++k) {
+        double const x = corner(random), y = corner(random) * 0.3;
+        queries.push_back({x, y, x + size(random), y + (k % 3 == 0 ? 0.0 : size(random))});
+    }
+    std::size_t reported = 0;
+    for (auto const& q : queries) {
+        std::vector<int> expected(list.size(), 0), got(list.size(), 0);
+        for (std::size_t n = 0; n < list.size(); ++n) {
+            auto const box = list[n]->boundingRect();
+            bool const meets = box.xMin() <= q[2] && q[0] <= box.xMax() && box.yMin() <= q[3] && q[1] <= box.yMax();
+            expected[n] = meets ? 1 : 0;
+        }
+        grid.forEachMeeting(q[0], q[1], q[2], q[3], [&](std::uint32_t n) { ++got[n]; });
+        ASSERT_EQ(got, expected) << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+        reported += static_cast<std::size_t>(std::count(got.begin(), got.end(), 1));
+    }
+    EXPECT_GT(reported, 5 * queries.size());
 }

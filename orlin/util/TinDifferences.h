@@ -1,30 +1,59 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace tin {
 namespace core {
 class Tin;
+class Triangle;
 }  // namespace core
 
 namespace util {
 
-// Cut and fill between two TINs over the area both cover, for the soil-volume calculation.
-// The two are overlaid (where their bounding rectangles meet) into regions in which neither
-// surface changes sides; regions covered by only one TIN are dropped. Triangles both TINs hold
-// (the same objects), and pairs of triangles over the same three vertex objects, add nothing
-// and are left out of the overlay, so comparing a TIN with an edited copy costs in proportion
-// to the edit, also after both were saved and read back (the reader interns points, so the two
-// share vertex objects but no triangles). Finding the pairs takes a hash table over the shorter
-// of the two lists of unshared triangles, 43 to 86 bytes per triangle, while the call runs.
-// For each region the volume between b and a is V(b) - V(a), V being the sum over the region's
-// triangles of planar area times mean elevation. *plus sums the positive region volumes (b
-// above a: fill when a is the ground before editing), *minus the others (zero or negative: cut).
+// Cut and fill between two TINs over the area both cover, for the soil-volume calculation:
+// with d = b - a the difference of the two surfaces, *plus is the integral of max(d, 0) (fill,
+// b above a, when a is the ground before editing) and *minus minus the integral of max(-d, 0)
+// (cut), so *plus >= 0 >= *minus and *plus + *minus is the net change.
 //
-// *ok is false until it succeeds; a failed triangulation or a GEOS topology error leaves it false
-// (and plus and minus as they were). Not thread-safe (the point factory is process-wide).
+// Method: both surfaces are planar on each piece of their common refinement, the common part
+// of a triangle of a and a triangle of b; d is linear there, so each piece is split along its
+// line d = 0 and both sides are integrated in closed form. No region is formed and no sign is
+// decided for more than one piece, so the rounding noise of d where the two surfaces coincide
+// adds no more than its own size times the area. A piece's corner that is a corner of either
+// triangle takes that corner's own elevation, not its plane's, so where both triangles stand on
+// one corner d is exactly 0 there. Triangles both TINs hold (the same objects), and pairs of
+// triangles over the same three vertex objects, add nothing and are left out, so comparing a
+// TIN with an edited copy costs in proportion to the edit, also after both were saved and read
+// back (the reader interns points, so the two share vertex objects but no triangles). Finding
+// the pairs takes a hash table over the shorter of the two lists of unshared triangles, 43 to
+// 86 bytes per triangle; the rest of the longer list is filed in a bucket grid
+// (TriangleBucketGrid, about 140 bytes per triangle) and each triangle of the other list is
+// clipped against the ones whose rectangles meet its own: linear in the unshared triangles for
+// TINs of like triangles. Triangles of no plan area cover nothing. The TINs are expected to be
+// single-valued surfaces (no two triangles of one TIN over one another), of either corner
+// order.
+//
+// The second form counts only the plan area that the triangles of `within` cover (a
+// triangulation of a drawn region, PolygonToTin::convert; its elevations play no part and its
+// triangles must not overlap): each piece is clipped further by the triangles of `within` that
+// meet it.
+//
+// *ok is false until it succeeds; nothing in the computation fails, so it is true on return.
+// The TINs and their points are not changed, but a TIN's spatial index may be built by the
+// call: not thread-safe.
 class TinDifferences {
 public:
     static void calculateDifferences(core::Tin const& a, core::Tin const& b, bool* ok, double* plus,
                                      double* minus);
+    static void calculateDifferences(core::Tin const& a, core::Tin const& b, core::Tin const& within,
+                                     bool* ok, double* plus, double* minus);
+    // The triangles of a and of b that the comparison works on: those that meet the overlap of
+    // the two TINs' rectangles (and of within's, when given), less the triangles both hold and
+    // the pairs over the same three vertex objects. Replaces both lists.
+    static void unsharedTriangles(core::Tin const& a, core::Tin const& b, core::Tin const* within,
+                                  std::vector<std::shared_ptr<core::Triangle>>* first,
+                                  std::vector<std::shared_ptr<core::Triangle>>* second);
     // Sum of planar area times mean elevation over the triangles.
     static double volume(core::Tin const& tin);
 };

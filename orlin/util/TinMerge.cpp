@@ -20,6 +20,7 @@
 #include "orlin/core/Rect.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/VertexTriple.h"
 #include "orlin/support/AddressMapT.h"
 #include "orlin/util/RegionTinMap.h"
 #include "orlin/util/TinOverlay.h"
@@ -36,7 +37,7 @@ using Trees = std::vector<std::shared_ptr<Point2DIRingTree>>;
 namespace {
 
 using TrianglePtr = std::shared_ptr<core::Triangle>;
-using VertexKey = std::array<core::Point const*, 3>;
+using VertexKey = core::VertexTriple;
 
 bool baseNotAbove(double zBase, double zOther) { return zBase <= zOther; }
 bool baseNotBelow(double zBase, double zOther) { return zBase >= zOther; }
@@ -50,9 +51,7 @@ core::Point2D interiorPoint(Point2DIRingTree const& tree)
 
 VertexKey vertexKey(core::Triangle const& t)
 {
-    VertexKey key{t.point1().get(), t.point2().get(), t.point3().get()};
-    std::sort(key.begin(), key.end(), std::less<core::Point const*>());
-    return key;
+    return core::vertexTriple(t);
 }
 
 // The two overlap TINs of one engine run and its decision rule. Pruning and assembly ask about

@@ -78,17 +78,11 @@ TriangleBucketGrid::TriangleBucketGrid(std::vector<std::shared_ptr<core::Triangl
         }
         m_cell *= 2.0;
     }
-    auto column = [this](double x) {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>((x - m_x0) / m_cell), 0, m_columns - 1);
-    };
-    auto row = [this](double y) {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>((y - m_y0) / m_cell), 0, m_rows - 1);
-    };
     // Counting pass, prefix sums, filling pass: every cell's list in one array.
     m_cellStart.assign(static_cast<std::size_t>(m_columns * m_rows) + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::int64_t r = row(boxes[4 * i + 1]); r <= row(boxes[4 * i + 3]); ++r) {
-            for (std::int64_t c = column(boxes[4 * i]); c <= column(boxes[4 * i + 2]); ++c) {
+        for (std::int64_t r = rowOf(boxes[4 * i + 1]); r <= rowOf(boxes[4 * i + 3]); ++r) {
+            for (std::int64_t c = columnOf(boxes[4 * i]); c <= columnOf(boxes[4 * i + 2]); ++c) {
                 ++m_cellStart[static_cast<std::size_t>(r * m_columns + c) + 1];
             }
         }
@@ -99,8 +93,8 @@ TriangleBucketGrid::TriangleBucketGrid(std::vector<std::shared_ptr<core::Triangl
     m_cellTriangles.resize(m_cellStart.back());
     std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::int64_t r = row(boxes[4 * i + 1]); r <= row(boxes[4 * i + 3]); ++r) {
-            for (std::int64_t c = column(boxes[4 * i]); c <= column(boxes[4 * i + 2]); ++c) {
+        for (std::int64_t r = rowOf(boxes[4 * i + 1]); r <= rowOf(boxes[4 * i + 3]); ++r) {
+            for (std::int64_t c = columnOf(boxes[4 * i]); c <= columnOf(boxes[4 * i + 2]); ++c) {
                 m_cellTriangles[fill[static_cast<std::size_t>(r * m_columns + c)]++] =
                     static_cast<std::uint32_t>(i);
             }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -111,9 +112,10 @@ TEST_F(ExportDialogTranslationTest, EveryMarkedTextOfBothDialogsComesOutTranslat
     contexts.sort();
     EXPECT_EQ(contexts, (QStringList{QStringLiteral("LandXmlExportDialog"),
                                      QStringLiteral("ZindralExportDialog")}));
-    // The six coordinate systems, five labels and the title; the three horizontal datums, six
-    // labels, the title, the file filter and the warning's title and text.
-    ASSERT_EQ(catalogue.messages.size(), 12u + 13u);
+    // The six coordinate systems, five labels, the title and the warning's title and its
+    // texts for three fields; the three horizontal datums, six labels, the title, the file
+    // filter and the warning's title and text.
+    ASSERT_EQ(catalogue.messages.size(), 16u + 13u);
     const QString languages = scratch(QStringLiteral("languages"));
     compileTranslation(ts, translated, languages + QStringLiteral("/movarin_ja_JP.qm"));
     const InstalledTranslation installed(languages);
@@ -122,6 +124,20 @@ TEST_F(ExportDialogTranslationTest, EveryMarkedTextOfBothDialogsComesOutTranslat
     QStringList shown;
     withDialog(QStringLiteral("Zindral Grid data"), [&](QWidget* dialog) {
         shown << ownTexts(dialog, {QStringLiteral("coordinateSystemList")});
+        // The warning of OK with a control character in each text field in turn.
+        const QList<QLineEdit*> fields{
+            dialog->findChild<QWidget*>(QStringLiteral("folderWidget"))->findChild<QLineEdit*>(),
+            dialog->findChild<QLineEdit*>(QStringLiteral("riverNameEdit")),
+            dialog->findChild<QLineEdit*>(QStringLiteral("surveyDateEdit"))};
+        for (QLineEdit* field : fields) {
+            field->setText(QStringLiteral("\u0001"));
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            field->clear();
+        }
+        for (const guimisc::UserDialogScript::Record& record : m_script.messageBoxes()) {
+            shown << record.title << record.text;
+        }
     });
     m_script.clearRecords();
     withDialog(QStringLiteral("LandXML"), [&](QWidget* dialog) {

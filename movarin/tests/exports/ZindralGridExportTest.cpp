@@ -9,6 +9,8 @@
 
 #include "movarin/sections/CrossSectionItem.h"
 #include "movarin/sections/GeoDataGroupItem.h"
+#include "movarin/sections/ZindralExportItem.h"
+#include "movarin/shell/EditModeMainWindowModelRootItem.h"
 
 #include <common/test/FileSizeLimit.h>
 
@@ -47,11 +49,13 @@ struct GridInput {
 
 class ZindralGridExportTest : public ExportsTest {
 protected:
-    /// Export > Zindral Grid data, the dialog filled as `input` says, then OK.
-    void exportGrid(const GridInput& input)
+    /// Export > Zindral Grid data, the dialog filled as `input` says, then OK. With
+    /// `refusedByDialog`, OK is expected to leave the dialog open, which is then closed.
+    void exportGrid(const GridInput& input, bool refusedByDialog = false)
     {
         m_script.clearRecords();
-        ModalAnswerer answerer([&](QWidget* dialog) {
+        ModalAnswerer answerer(
+            [&](QWidget* dialog) {
             // A folder through the browse button; none by clearing the field.
             QWidget* folder = dialog->findChild<QWidget*>("folderWidget");
             if (input.folder.isEmpty()) {
@@ -78,9 +82,11 @@ protected:
             }
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
-        });
+            },
+            refusedByDialog ? 5 : 200);
         exportAction(QStringLiteral("Zindral Grid data"))->trigger();
         EXPECT_TRUE(answerer.answered());
+        EXPECT_EQ(answerer.leftOpen(), refusedByDialog);
     }
 
     /// The one box of the last export: its title and text.
@@ -195,16 +201,7 @@ TEST_F(ZindralGridExportTest, ARefusalWritesNothing)
         QStringLiteral(
             "The text \"2023\u221205\" contains characters that Shift-JIS cannot encode."));
 
-    // Control characters, in the dialog's texts and in a section's name; a line break keeps
-    // its own message.
-    refused({m_dir.path(), QStringLiteral("Kinu\u0001")}, warning,
-            QStringLiteral("Kinu\u0001 holds a control character."));
-    refused({m_dir.path(), QStringLiteral("Kinu"), QStringLiteral("2023\t05")}, warning,
-            QStringLiteral("2023\t05 holds a control character."));
-    refused({m_dir.path(), QStringLiteral("Kinu\u007f")}, warning,
-            QStringLiteral("Kinu\u007f holds a control character."));
-    refused({m_dir.path(), QStringLiteral("Kinu\nupper")}, warning,
-            QStringLiteral("The text \"Kinu\nupper\" contains a comma or a line break."));
+    // A control character in a section's name (the dialog refuses its own texts).
     CrossSectionItem* bell = addSection(QStringLiteral("No.6\u0007"), QPointF(2.0, 60.0),
                                         QPointF(98.0, 62.0));
     refused({m_dir.path()}, warning, QStringLiteral("No.6\u0007 holds a control character."));
@@ -227,6 +224,41 @@ TEST_F(ZindralGridExportTest, ARefusalWritesNothing)
         tin::core::Point2D(90.0, -5.0), tin::core::Point2D(71.5, 105.0)}));
     refused({m_dir.path()}, warning,
             QStringLiteral("The five polylines should not have cross sections."));
+}
+
+// A text typed or pasted into the dialog with a control character is refused there, the
+// field named and the dialog left open: the setting goes into the project file, which could
+// not be saved with it. The setting stays as the last export left it and the project saves.
+TEST_F(ZindralGridExportTest, TheDialogRefusesControlCharactersOfItsTexts)
+{
+    buildRiver();
+    exportGrid({m_dir.path(), QStringLiteral("Kinu")});
+    ASSERT_EQ(onlyBox().first, QStringLiteral("Information"));
+    QDir(m_dir.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+    const std::pair<GridInput, QString> cases[] = {
+        {{m_dir.path(), QStringLiteral("Ki\u0001nu")}, QStringLiteral("River Name")},
+        {{m_dir.path(), QStringLiteral("Kinu\nupper")}, QStringLiteral("River Name")},
+        {{m_dir.path(), QStringLiteral("Kinu\u007f")}, QStringLiteral("River Name")},
+        {{m_dir.path(), QStringLiteral("Kinu"), QStringLiteral("2023\t05")},
+         QStringLiteral("Survey Date")},
+        {{m_dir.path(), QStringLiteral("Kinu"), QStringLiteral("2023") + QChar(0xfffe)},
+         QStringLiteral("Survey Date")},
+        {{m_dir.path(), QStringLiteral("Kinu"), QStringLiteral("05") + QChar(0xd800)},
+         QStringLiteral("Survey Date")},
+    };
+    for (const auto& [input, field] : cases) {
+        SCOPED_TRACE(field.toStdString() + " " + input.river.toStdString());
+        exportGrid(input, true);
+        EXPECT_EQ(onlyBox(), std::pair(QStringLiteral("Warning"),
+                                       field + QStringLiteral(" holds a control character.")));
+        EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
+        EXPECT_EQ(root()->zindralExportItem()->setting().riverName.value(),
+                  QStringLiteral("Kinu"));
+    }
+    m_script.clearRecords();
+    EXPECT_FALSE(saveProject().isEmpty());
+    EXPECT_TRUE(m_script.messageBoxes().empty());
 }
 
 // The three are replaced as a set: when the last cannot be written, the first two are not

@@ -440,6 +440,39 @@ TEST_F(GeoDataShapefileTest, RecordsWithCoordinatesTheProjectCannotHoldAreSkippe
               (Vertices{{1e9, 1e9}, {1e9 - 10, 1e9}, {1e9, 1e9 - 10}}));
 }
 
+// A name of the attribute table that holds characters XML has no place for is taken without
+// them, with one warning: the project file could not be saved with them.
+TEST_F(GeoDataShapefileTest, NamesLoseWhatAProjectCannotHoldWithOneWarning)
+{
+    const std::string areas = scratchFile(QStringLiteral("named.shp")).toStdString();
+    const QStringList names{QStringLiteral("Ki\u0001nu"), QStringLiteral("river\tbank"),
+                            QStringLiteral("bed") + QChar(0xffff)};
+    {
+        tinshp::ShpPolygonWriter polygons;
+        ASSERT_TRUE(polygons.open(areas));
+        polygons.addStringAttribute("Name");
+        for (int i = 0; i < names.size(); ++i) {
+            tin::core::Polygon polygon(
+                {{10.0 * i, 0, -1}, {10.0 * i + 5, 0, -1}, {10.0 * i, 5, -1}});
+            polygons.writePolygon(i, &polygon);
+            polygons.writeStringAttribute(i, 0, names[i]);
+        }
+        polygons.close();
+    }
+    GeoDataGroupItem* reference = group("referenceinformation");
+    ASSERT_TRUE(importFrom(reference, areas));
+    ASSERT_EQ(m_script.messageBoxes().size(), 1u);
+    EXPECT_EQ(m_script.messageBoxes()[0].text,
+              "2 names held characters that a project cannot hold (control characters and the "
+              "like); they were left out.");
+    EXPECT_EQ(captionsOf(reference), (std::vector<QString>{"bed", "river\tbank", "Kinu"}));
+
+    EditModeMainWindowModelRootItem* reopened = saveAndReopen(scratchFile("named.emvn"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(captionsOf(reopened->geoDataTopItem()->groupItem("referenceinformation")),
+              captionsOf(reference));
+}
+
 TEST_F(GeoDataShapefileTest, AnImportedRingHasNoClosingRepeatAndIsExportedClosedOnce)
 {
     const std::string triangle = scratchFile(QStringLiteral("triangle.shp")).toStdString();

@@ -44,6 +44,15 @@ std::string importError(BackgroundImageGroupItem* group, const std::string& path
     return "";
 }
 
+// A file name that holds a control character is shown, and kept in the project, without it.
+TEST_F(ImagesTest, AFileNameWithAControlCharacterIsKeptWithoutIt)
+{
+    const std::string path = writePicture("field\x01.png", filledPicture(4, 3, Qt::red));
+    BackgroundImageItem* item = importImage(path);
+    EXPECT_EQ(item->caption(), "field.png");
+    EXPECT_EQ(item->filename(), "field.png");
+}
+
 TEST_F(ImagesTest, BuiltItemWaitsForItsAttachAndFirstImageCoversItsOwnSize)
 {
     const std::string path = writePicture("plain.png", filledPicture(40, 30, Qt::red));

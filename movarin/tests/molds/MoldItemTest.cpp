@@ -245,6 +245,79 @@ TEST(MoldItemTest, AnOutlineTouchingItselfAtAVertexIsNotSimple)
     EXPECT_GE(touchingCases, 8);
 }
 
+/// Whether a side of the sweep's outline holds a point twice in a row (closed: round the ring).
+bool repeatsAPoint(const std::vector<QPointF>& side, bool closed)
+{
+    for (std::size_t i = 0; i + 1 < side.size(); ++i) {
+        if (side[i] == side[i + 1]) {
+            return true;
+        }
+    }
+    return closed && side.size() > 1 && side.front() == side.back();
+}
+
+TEST(MoldItemTest, AnOutlineWithRepeatedPointsIsJudgedByItsShape)
+{
+    // A mold of no width (a wall) is placed with no setback and no margin at the corners: the
+    // sections on either side of a corner meet there, and each side of the outline holds
+    // every corner twice. The outline is the path itself.
+    const MoldItem wall("Wall", Mold::Add, {0.0, 0.0}, {0.0, 2.0}, 0.0, 0.0, nullptr);
+    const auto side = [&](const Path& path) {
+        return plan(tincreator::util::TinFromMoldPathCreator(wall.mold(), path).createOutlineSide(true, true));
+    };
+    ASSERT_TRUE(repeatsAPoint(side(SQUARE_RING), true));
+    EXPECT_TRUE(wall.hasSimpleOutline(SQUARE_RING, true));
+    const Path figureOfEight{{0, 0, 10.0}, {60, 60, 10.0}, {60, 0, 10.0}, {0, 60, 10.0}};
+    EXPECT_FALSE(wall.hasSimpleOutline(figureOfEight, true));
+
+    // Random rings: the verdict is GEOS's on the outline without its repeats.
+    std::mt19937 random(69);
+    std::uniform_int_distribution<int> coordinate(0, 30);
+    std::uniform_int_distribution<int> corners(3, 6);
+    int simple = 0;
+    int crossing = 0;
+    for (int run = 0; run < 200; ++run) {
+        Path path;
+        for (int i = corners(random); i > 0; --i) {
+            path.emplace_back(coordinate(random), coordinate(random), 10.0);
+        }
+        if (!repeatsAPoint(side(path), true)) {
+            continue; // a ring the sweep dropped, or one left with too few corners
+        }
+        SCOPED_TRACE(run);
+        const bool expected = geosSimpleOutline(wall, path, true);
+        EXPECT_EQ(wall.hasSimpleOutline(path, true), expected);
+        (expected ? simple : crossing)++;
+    }
+    EXPECT_GT(simple, 20);
+    EXPECT_GT(crossing, 20);
+}
+
+TEST(MoldItemTest, AnOpenOutlineCrossingOnlyItsFirstSectionIsNotSimple)
+{
+    // The path goes round and comes back to its start at 30 degrees: the last section and
+    // the inner side of the last stretch cross the first section and nothing else, so that
+    // every crossing of the outline is one with the first section, where the outline closes.
+    const MoldItem flat("Flat", Mold::Add, {-3.0, 3.0}, {0.0, 0.0}, 0.0, 0.0, nullptr);
+    const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
+    for (const double mirror : {1.0, -1.0}) {
+        for (const double end : {0.0, -4.0}) {
+            // end 0: the last point on the first section; -4: 4 m short of it, clear.
+            const QPointF last(end, 1.5);
+            Path path{{0, 0, 10.0}, {60, 0, 10.0}, {60, 40, 10.0}, {-60, 40, 10.0}, {-60, -30, 10.0}};
+            path.emplace_back(last.x() - 40.0 * c, last.y() - 40.0 * s, 10.0);
+            path.emplace_back(last.x(), last.y(), 10.0);
+            for (auto& p : path) {
+                p = tin::core::Point(p.x(), mirror * p.y(), p.elevation());
+            }
+            SCOPED_TRACE(::testing::Message() << "mirror " << mirror << " end " << end);
+            const bool expected = geosSimpleOutline(flat, path, false);
+            ASSERT_EQ(expected, end != 0.0);
+            EXPECT_EQ(flat.hasSimpleOutline(path, false), expected);
+        }
+    }
+}
+
 TEST(MoldItemTest, BoundsAndEditTypeTextOfEmptyAndLoadingItems)
 {
     MoldItem empty(Mold::Subtract, nullptr);

@@ -242,7 +242,9 @@ TEST_F(MoldsContainerTest, UnwritableMoldFileFailsTheSaveAndKeepsTheArchive)
     const auto boxes = script.messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, "Saving project failed.");
+    // Why: the file that could not be written.
+    EXPECT_TRUE(boxes[0].text.startsWith("Saving project failed.\n")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(blocked)) << boxes[0].text.toStdString();
     EXPECT_TRUE(window().project()->projectFile()->isModified());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);

@@ -1,7 +1,8 @@
 // Importing cross sections from CSV through the folder's "Import": the sections first in
 // file order as one undo step, the lines that stop the reading (a header, a blank line,
 // too few fields, what is no finite number, S = E) with the sections above them kept, an
-// empty or missing file, and the undo closing the imported sections' windows.
+// empty or missing file, the undo closing the imported sections' windows, and names losing
+// what a project file cannot hold.
 #include "SectionsTestSupport.h"
 
 #include "movarin/sections/CrossSectionGroupItem.h"
@@ -10,6 +11,7 @@
 #include "movarin/sections/CrossSectionItemController.h"
 #include "movarin/shell/EditModeMainWindow.h"
 #include "movarin/shell/EditModeMainWindowModel.h"
+#include "movarin/shell/Project.h"
 
 #include "brask/core/Model.h"
 
@@ -91,6 +93,17 @@ TEST_F(CrossSectionCsvImportTest, SectionsComeFirstInFileOrderAsOneUndoStep)
     EXPECT_EQ(names(), QStringList({"A", "B, left", "C", "drawn"}));
 }
 
+// A file saved by an editor on Windows begins with a UTF-8 byte-order mark: it is no part
+// of the first section's name.
+TEST_F(CrossSectionCsvImportTest, ByteOrderMarkIsNoPartOfTheFirstName)
+{
+    EXPECT_TRUE(import(writeCsv("\xEF\xBB\xBF" "A,1,2,3,4\nB,5,6,7,8\n")).empty());
+    EXPECT_EQ(names(), QStringList({"A", "B"}));
+    EXPECT_EQ(group()->crossSections()[0]->name().size(), 1);
+    EXPECT_TRUE(import(writeCsv("\xEF\xBB\xBF" "\"C\",1,2,3,4\n")).empty());
+    EXPECT_EQ(names(), QStringList({"C", "A", "B"}));
+}
+
 TEST_F(CrossSectionCsvImportTest, ALineThatHoldsNoSectionStopsTheReading)
 {
     struct Case {
@@ -142,6 +155,46 @@ TEST_F(CrossSectionCsvImportTest, EmptyOrMissingFileImportsNothing)
     }
     EXPECT_TRUE(group()->crossSections().empty());
     EXPECT_EQ(undoStack()->count(), 0);
+}
+
+// A name holding characters XML 1.0 has no place for is taken without them, with one
+// warning that counts such names: the project could not be saved with them. Tab, and DEL,
+// which XML allows, stay.
+TEST_F(CrossSectionCsvImportTest, NamesLoseWhatAProjectCannotHoldWithOneWarning)
+{
+    static const char content[] = "A\x01x,1,2,3,4\n"
+                                  "tab\tand\x7f" "del,1,2,3,5\n"
+                                  "\"q\x1f\",1,2,3,6\n"
+                                  "\x00nul,1,2,3,7\n"
+                                  "not\xEF\xBF\xBE" "char\xEF\xBF\xBF,1,2,3,8\n";
+    const QByteArray lines(content, sizeof content - 1);
+    std::vector<guimisc::UserDialogScript::Record> boxes = import(writeCsv(lines));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_EQ(boxes[0].text,
+              "4 names held characters that a project cannot hold (control characters and the "
+              "like); they were left out.");
+    const QStringList cleaned{"Ax", "tab\tand\u007f" "del", "q", "nul", "notchar"};
+    EXPECT_EQ(names(), cleaned);
+
+    // Half a surrogate pair, from a file in UTF-16 (its byte-order mark tells so).
+    QString utf16 = QStringLiteral("half,1,2,3,9\n");
+    utf16.insert(2, QChar(0xd800));
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    boxes = import(writeCsv(bytes));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "1 names held characters that a project cannot hold (control characters and the "
+              "like); they were left out.");
+    EXPECT_EQ(names(), QStringList{"half"} + cleaned);
+
+    // The project saves, and opens again with the names as they were taken.
+    ASSERT_TRUE(session().project()->save());
+    const QString archive = m_folder.filePath(QStringLiteral("named.emvn"));
+    ASSERT_TRUE(session().project()->zipTo(archive));
+    ASSERT_TRUE(reopen(archive));
+    EXPECT_EQ(names(), QStringList{"half"} + cleaned);
 }
 
 } // namespace

@@ -5,9 +5,6 @@
 
 #include "movarin/sections/CrossSectionGroupItem.h"
 #include "movarin/sections/CrossSectionItem.h"
-#include "movarin/shell/EditModeMainWindow.h"
-#include "movarin/shell/EditModeMainWindowModel.h"
-#include "movarin/shell/EditModeMainWindowModelRootItem.h"
 #include "movarin/shell/Project.h"
 
 #include <QDir>
@@ -106,13 +103,8 @@ TEST_F(CrossSectionStorageTest, EndPointsAndNamesComeBackExactly)
     const QString members = QString::fromUtf8(listing.readAllStandardOutput());
     EXPECT_TRUE(members.contains(QStringLiteral("project.xml"))) << members.toStdString();
     EXPECT_FALSE(members.contains(QStringLiteral("crosssection"))) << members.toStdString();
-    Project& reopened = session().newEditProject();
-    ASSERT_TRUE(reopened.unzipFrom(archive));
-    reopened.load();
-    auto window = qobject_cast<EditModeMainWindow*>(reopened.projectWindow());
-    ASSERT_NE(window, nullptr);
-    const std::vector<CrossSectionItem*> sections =
-        window->model()->rootItem()->crossSectionGroupItem()->crossSections();
+    ASSERT_TRUE(reopen(archive));
+    const std::vector<CrossSectionItem*> sections = group()->crossSections();
     ASSERT_EQ(sections.size(), 3u);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         EXPECT_EQ(sections[i]->name(), stored[i].name);

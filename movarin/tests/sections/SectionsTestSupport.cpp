@@ -12,6 +12,7 @@
 #include "movarin/shell/EditModeMainWindow.h"
 #include "movarin/shell/EditModeMainWindowModel.h"
 #include "movarin/shell/EditModeMainWindowModelRootItem.h"
+#include "movarin/shell/Project.h"
 #include "movarin/survey/ReadOnlyTinItem.h"
 #include "movarin/survey/TinItem.h"
 
@@ -25,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QUndoStack>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +180,22 @@ void SectionsTest::settle()
 {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool SectionsTest::reopen(const QString& archive)
+{
+    Project& reopened = m_session->newEditProject();
+    m_window = nullptr;
+    if (!reopened.unzipFrom(archive)) {
+        ADD_FAILURE() << "cannot unpack " << archive.toStdString();
+        return false;
+    }
+    reopened.load();
+    m_window = qobject_cast<EditModeMainWindow*>(reopened.projectWindow());
+    if (!m_window) {
+        ADD_FAILURE() << archive.toStdString() << " opened without an edit-mode window";
+    }
+    return m_window != nullptr;
 }
 
 SectionWindowTest::SectionWindowTest()

@@ -80,6 +80,10 @@ protected:
     QImage grab() const;
     /// Runs posted events and the deletions asked for with `deleteLater`.
     static void settle();
+    /// Opens the project archive `archive` in place of the session's project, whose window
+    /// goes; from here on the fixture works on the project opened. False (with a failure
+    /// added) when it does not open as an edit-mode project.
+    bool reopen(const QString& archive);
 
 private:
     std::unique_ptr<ProjectSession> m_session;

@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QSignalSpy>
@@ -42,7 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace varnel::test {
 namespace {
@@ -52,6 +57,43 @@ using Script = guimisc::UserDialogScript;
 QString realStl(const char* name)
 {
     return QStringLiteral(MOVARIN_SHARED_DATA_DIR "/real/stl/") + QLatin1String(name);
+}
+
+/// A facet as its three corners (x, y, elevation) in file order.
+using Facet = std::array<Corner, 3>;
+
+/// An ASCII STL of the facets, as a foreign writer makes it.
+void writeAsciiStl(const QString& path, const std::vector<Facet>& facets)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+    QByteArray text("solid crafted\n");
+    for (const Facet& facet : facets) {
+        text += "facet normal 0 0 1\nouter loop\n";
+        for (const Corner& c : facet) {
+            text += QByteArray("vertex ") + QByteArray::number(c[0], 'g', 17) + ' '
+                    + QByteArray::number(c[1], 'g', 17) + ' ' + QByteArray::number(c[2], 'g', 17)
+                    + '\n';
+        }
+        text += "endloop\nendfacet\n";
+    }
+    file.write(text + "endsolid crafted\n");
+}
+
+/// Three by three cells of 1 m, two facets each, on a plane sloping in x and y.
+std::vector<Facet> smallTerrain()
+{
+    std::vector<Facet> facets;
+    const auto corner = [](double x, double y) { return Corner{x, y, x + 2.0 * y}; };
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            facets.push_back({corner(i, j), corner(i + 1, j), corner(i + 1, j + 1)});
+            facets.push_back({corner(i, j), corner(i + 1, j + 1), corner(i, j + 1)});
+        }
+    }
+    return facets;
 }
 
 class EditModeLifecycleTest : public MainWindowTest {
@@ -264,6 +306,70 @@ TEST_F(EditModeLifecycleTest, SolidStlIsRefusedAsNoSingleValuedSurfaceAndMakesNo
     window().actionManager()->action(QStringLiteral("Open"))->trigger();
     EXPECT_NE(editModeWindow(), nullptr);
     EXPECT_EQ(script.records().size(), 4u) << "the file dialog only";
+}
+
+// Facets of no area in plan (corners equal or in a row, a vertical wall) give the project's
+// tools nothing to stand on: they are left out and counted, and a file with nothing else is
+// refused as no surface, as is one with a corner beyond any plane coordinate system.
+TEST_F(EditModeLifecycleTest, StlFacetsOfNoPlanAreaAreLeftOutAndNoSurfaceMakesNoProject)
+{
+    const Corner a{10, 20, 1}, b{11, 21, 2}, c{12, 22, 3};
+    const std::vector<Facet> terrain = smallTerrain();
+    std::vector<Facet> withFlaws = terrain;
+    withFlaws.push_back({a, b, c}); // corners in a row
+    withFlaws.push_back({a, b, c}); // the same again
+    withFlaws.push_back({Corner{3, 0, 3}, Corner{3, 1, 5}, Corner{3, 1, 9}}); // a wall
+    const QString flawed = file(QStringLiteral("flawed.stl"));
+    writeAsciiStl(flawed, withFlaws);
+
+    Script script;
+    script.answerFile(flawed);
+    window().actionManager()->action(QStringLiteral("Open"))->trigger();
+    ASSERT_NE(editModeWindow(), nullptr);
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].title, "Warning");
+    EXPECT_EQ(script.messageBoxes()[0].text,
+              "Facets of " + flawed + " that have no area in plan were left out: 3.");
+    std::set<TriangleKey> expected;
+    for (Facet facet : terrain) {
+        std::sort(facet.begin(), facet.end());
+        expected.insert(facet);
+    }
+    EXPECT_EQ(trianglesOf(*editModeWindow()->model()->rootItem()->baseTinItem()->tin()),
+              expected);
+    EXPECT_EQ(trianglesOf(*editModeWindow()->tinItem()->tin()), expected);
+    const QString archive = saveAs(QStringLiteral("flawed"));
+    EXPECT_TRUE(QFileInfo(archive).isFile());
+    EXPECT_EQ(script.messageBoxes().size(), 1u) << "the save said nothing";
+    window().project()->projectFile()->setModified(false);
+
+    const char* const noSurface = " holds no surface: none of its facets has an area in plan.";
+    const char* const beyond =
+        " holds a coordinate beyond 1e9 m, outside every plane coordinate system.";
+    const struct {
+        const char* name;
+        std::vector<Facet> facets;
+        const char* refusal;
+    } refused[] = {
+        {"equal.stl", {{a, a, a}}, noSurface},
+        {"row.stl", {{a, b, c}}, noSurface},
+        {"twice.stl", {{a, b, c}, {a, b, c}}, noSurface},
+        {"far.stl", {{Corner{0, 0, 0}, Corner{1e30, 0, 0}, Corner{0, 1e30, 0}}}, beyond},
+        {"high.stl", {{Corner{0, 0, 0}, Corner{1, 0, 0}, Corner{0, 1, -1.5e9}}}, beyond},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const QString path = file(QLatin1String(r.name));
+        writeAsciiStl(path, r.facets);
+        window().newEditProject();
+        Script refusal;
+        window().openProject(path);
+        ASSERT_EQ(refusal.messageBoxes().size(), 1u);
+        EXPECT_EQ(refusal.messageBoxes()[0].title, "Error");
+        EXPECT_EQ(refusal.messageBoxes()[0].text, path + QLatin1String(r.refusal));
+        EXPECT_EQ(window().project(), nullptr);
+        EXPECT_TRUE(folderEntries(workspaceFolder()).isEmpty()) << "no work folder made or left";
+    }
 }
 
 TEST_F(EditModeLifecycleTest, NewEditModeProjectIsSavedAndReopened)

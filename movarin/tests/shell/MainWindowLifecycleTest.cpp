@@ -201,13 +201,14 @@ protected:
         modify();
     }
 
-    void expectNothingLost(const Script& script)
+    /// One Error box with `text` ("Saving project failed." and why), and nothing lost.
+    void expectNothingLost(const Script& script, const QString& text)
     {
         ASSERT_EQ(script.messageBoxes().size(), 1u);
         const Script::Record box = script.messageBoxes()[0];
         EXPECT_EQ(box.kind, guimisc::UserDialogs::Kind::Critical);
         EXPECT_EQ(box.title, "Error");
-        EXPECT_EQ(box.text, "Saving project failed.");
+        EXPECT_EQ(box.text, text);
         EXPECT_EQ(fileBytes(m_archive), m_bytes);
         EXPECT_TRUE(isModified());
         EXPECT_EQ(window().windowTitle(), "x.cmvn - Movarin");
@@ -235,7 +236,7 @@ TEST_F(FailedSaveTest, FailingZipToolKeepsTheEarlierArchive)
     FakeTool zip("zip", "printf 'PK broken' > \"$2\"; exit 12");
     Script script;
     EXPECT_FALSE(window().saveProject());
-    expectNothingLost(script);
+    expectNothingLost(script, "Saving project failed.\nThe zip tool failed (exit code 12).");
     EXPECT_EQ(recentProjects().value(0), m_archive);
 }
 
@@ -255,7 +256,8 @@ TEST_F(FailedSaveTest, CancelledSlowZipToolKeepsTheEarlierArchiveAndTheWindowOpe
     EXPECT_EQ(overrideCursorShape(), -1);
     EXPECT_FALSE(closed) << "a close while saving is ignored";
     EXPECT_TRUE(window().isVisible());
-    expectNothingLost(script);
+    // The user cancelled: nothing more to say why.
+    expectNothingLost(script, "Saving project failed.");
 }
 
 TEST_F(FailedSaveTest, SavingOntoAFolderSaysWhyInOneBox)
@@ -282,7 +284,9 @@ TEST_F(FailedSaveTest, SavingOntoAFolderSaysWhyInOneBox)
     script.clearRecords();
     EXPECT_FALSE(window().saveProject());
     ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].text, "Saving project failed.");
+    EXPECT_EQ(script.messageBoxes()[0].text,
+              "Saving project failed.\nCould not write " + QDir::toNativeSeparators(mainFile)
+                  + ": Filename refers to a directory");
     EXPECT_EQ(fileBytes(m_archive), m_bytes);
 }
 

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -139,6 +140,25 @@ QStringList unzipListing(const QString& archive)
         }
     }
     return names;
+}
+
+void repackArchive(const QString& good, const QString& target,
+                   const std::function<void(const QDir&)>& change)
+{
+    QTemporaryDir unpacked;
+    const auto run = [&unpacked, &good](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(unpacked.path());
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            throw std::runtime_error(program.toStdString() + " failed on " + good.toStdString());
+        }
+    };
+    run(QStringLiteral("unzip"), {QStringLiteral("-q"), good});
+    change(QDir(unpacked.path()));
+    QFile::remove(target);
+    run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), target, "."});
 }
 
 std::vector<std::pair<QString, Qt::CheckState>> browserRows(const ProjectModelWindow* window)

@@ -9,6 +9,7 @@
 #include "support/ScratchSettings.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -88,6 +89,12 @@ private:
 
 /// The member names of a zip archive in stored order, as `unzip -l` lists them.
 QStringList unzipListing(const QString& archive);
+
+/// The archive `good` unpacked, changed by `change` (given the unpacked folder) and packed
+/// again by Info-ZIP as `target` (replaced when it exists); throws std::runtime_error when
+/// unzip or zip fails.
+void repackArchive(const QString& good, const QString& target,
+                   const std::function<void(const QDir&)>& change);
 
 /// The object browser's top rows: caption and check state.
 std::vector<std::pair<QString, Qt::CheckState>> browserRows(const ProjectModelWindow* window);

@@ -56,7 +56,8 @@ const double INF = std::numeric_limits<double>::infinity();
 
 QString refusal(const QString& name)
 {
-    return QStringLiteral("Cannot save %1: it holds a coordinate that is not a finite number.")
+    return QStringLiteral("Saving project failed.\n"
+                          "Cannot save %1: it holds a coordinate that is not a finite number.")
         .arg(name);
 }
 

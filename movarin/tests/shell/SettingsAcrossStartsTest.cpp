@@ -3,6 +3,7 @@
 // dialogs. Each start is a process of its own (the startup probe) on one settings store.
 #include "MainWindowTestSupport.h"
 #include "ProjectTestSupport.h"
+#include "StartupProbeRun.h"
 
 #include "movarin/shell/PreferenceDialog.h"
 
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QMultiMap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -36,22 +36,7 @@ protected:
     // One start of the program in `folder` with `arguments`; its lines as key and value.
     QMultiMap<QString, QString> start(const QString& folder, const QStringList& arguments = {})
     {
-        QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_scratch.homePath());
-        environment.insert("XDG_CONFIG_HOME", m_scratch.homePath() + "/.config");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        probe.setProcessEnvironment(environment);
-        probe.setWorkingDirectory(folder);
-        probe.start(QStringLiteral(MOVARIN_STARTUP_PROBE), arguments);
-        EXPECT_TRUE(probe.waitForFinished(60000));
-        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
-        QMultiMap<QString, QString> values;
-        for (const QString& line :
-             QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-            values.insert(line.section('=', 0, 0), line.section('=', 1));
-        }
-        return values;
+        return startProbe(m_scratch, folder, arguments);
     }
     // The smallest create-mode archive that opens.
     QString makeArchive(const QString& name)

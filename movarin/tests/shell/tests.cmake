@@ -20,3 +20,8 @@ target_compile_definitions(movarin_shell_tests PRIVATE
 # Crafted archives (zip bombs and the like) are made by the framework's script.
 target_compile_definitions(movarin_shell_tests PRIVATE
   MOVARIN_CRAFT_ARCHIVES="${PROJECT_SOURCE_DIR}/brask/tests/craft_archives.py")
+
+# The program itself, held open by the tests of what a start does with the work folders of
+# programs that are still running or were killed.
+add_dependencies(movarin_shell_tests movarin)
+target_compile_definitions(movarin_shell_tests PRIVATE MOVARIN_PROGRAM="$<TARGET_FILE:movarin>")

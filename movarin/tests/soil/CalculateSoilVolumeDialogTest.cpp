@@ -1,22 +1,18 @@
 // The soil volume as the user gets it: the Tool menu's action opens the dialog, "Execute"
 // fills the table, regions are drawn on the main view. Volumes are checked against closed
-// forms and against an integration of the two surfaces written here with GEOS.
+// forms and against an integration of the difference from its definition
+// (orlin/testsupport/CutFillOracle.h), never against the TIN modifier.
 #include "SoilTestSupport.h"
 
 #include "movarin/sections/CalculateSoilVolumeDialog.h"
 #include "movarin/shell/MainWindowActionManager.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/testsupport/CutFillOracle.h"
 #include "orlin/util/TinModifier.h"
 
 #include "support/QtPrinters.h"
 
 #include <guimisc/UserDialogScript.h>
-
-#include <geos/geom/Coordinate.h>
-#include <geos/geom/CoordinateSequence.h>
-#include <geos/geom/Geometry.h>
-#include <geos/geom/Polygon.h>
-#include <geos/geom/LineString.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -346,99 +342,6 @@ TEST_F(SoilVolumeTest, ClosingTheProjectWhileARegionIsDrawnLeavesNothingBehind)
     EXPECT_TRUE(dialog.isNull());
 }
 
-// --- an oracle of its own ---------------------------------------------------------------
-
-// The plane through a triangle's corners, z = a x + b y + c.
-struct Plane {
-    double a = 0, b = 0, c = 0;
-    explicit Plane(const tin::core::Triangle& t)
-    {
-        const auto& p = *t.point1();
-        const auto& q = *t.point2();
-        const auto& r = *t.point3();
-        const double ux = q.x() - p.x(), uy = q.y() - p.y(), uz = q.elevation() - p.elevation();
-        const double vx = r.x() - p.x(), vy = r.y() - p.y(), vz = r.elevation() - p.elevation();
-        const double det = ux * vy - uy * vx;
-        a = (uz * vy - uy * vz) / det;
-        b = (ux * vz - uz * vx) / det;
-        c = p.elevation() - a * p.x() - b * p.y();
-    }
-};
-
-struct CutAndFill {
-    double cut = 0;
-    double fill = 0;
-};
-
-// The part of a convex polygon where a x + b y + c >= 0 (Sutherland-Hodgman against one line).
-std::vector<QPointF> clipToPositive(const std::vector<QPointF>& polygon, double a, double b, double c)
-{
-    std::vector<QPointF> out;
-    auto value = [&](const QPointF& p) { return a * p.x() + b * p.y() + c; };
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const QPointF& p = polygon[i];
-        const QPointF& q = polygon[(i + 1) % polygon.size()];
-        const double vp = value(p), vq = value(q);
-        if (vp >= 0) {
-            out.push_back(p);
-        }
-        if ((vp >= 0) != (vq >= 0)) {
-            out.push_back(p + (q - p) * (vp / (vp - vq)));
-        }
-    }
-    return out;
-}
-
-// The integral of a x + b y + c over a polygon: area times the value at the centroid.
-double integral(const std::vector<QPointF>& polygon, double a, double b, double c)
-{
-    double area2 = 0, cx = 0, cy = 0;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const QPointF& p = polygon[i];
-        const QPointF& q = polygon[(i + 1) % polygon.size()];
-        const double cross = p.x() * q.y() - q.x() * p.y();
-        area2 += cross;
-        cx += (p.x() + q.x()) * cross;
-        cy += (p.y() + q.y()) * cross;
-    }
-    if (std::abs(area2) < 1e-300) {
-        return 0;
-    }
-    cx /= 3 * area2;
-    cy /= 3 * area2;
-    return std::abs(area2) / 2 * (a * cx + b * cy + c);
-}
-
-// For every pair of triangles of the two TINs: their common part (GEOS), split where the
-// two planes cross, the difference integrated exactly over each side.
-CutAndFill integrateDifference(const Tin& base, const Tin& edited)
-{
-    CutAndFill v;
-    for (const auto& s : base.allTriangles()) {
-        const Plane lower(*s);
-        for (const auto& t : edited.allTriangles()) {
-            if (!s->geosPolygon()->getEnvelopeInternal()->intersects(t->geosPolygon()->getEnvelopeInternal())) {
-                continue;
-            }
-            const auto common = s->geosPolygon()->intersection(t->geosPolygon());
-            const auto* polygon = dynamic_cast<const geos::geom::Polygon*>(common.get());
-            if (!polygon || polygon->isEmpty() || polygon->getArea() <= 0) {
-                continue;
-            }
-            const auto ring = polygon->getExteriorRing()->getCoordinates();
-            std::vector<QPointF> corners;
-            for (std::size_t i = 0; i + 1 < ring->size(); ++i) {
-                corners.emplace_back(ring->getAt(i).x, ring->getAt(i).y);
-            }
-            const Plane upper(*t);
-            const double a = upper.a - lower.a, b = upper.b - lower.b, c = upper.c - lower.c;
-            v.fill += integral(clipToPositive(corners, a, b, c), a, b, c);
-            v.cut -= integral(clipToPositive(corners, -a, -b, -c), a, b, c);
-        }
-    }
-    return v;
-}
-
 // A jittered grid over [x0, x0 + 100] x [y0, y0 + 100] with random diagonals, on waves of
 // random phase along x (or, `across`, along y), so that two such surfaces cross each other.
 Tin randomTin(std::mt19937& random, double x0, double y0, bool across)
@@ -476,7 +379,7 @@ TEST_F(SoilVolumeTest, RandomSurfacesAgreeWithAnIntegrationOfTheirDifference)
         SCOPED_TRACE(k);
         const Tin base = randomTin(random, 0, 0, false);
         const Tin edited = randomTin(random, shift(random), shift(random), true);
-        const CutAndFill expected = integrateDifference(base, edited);
+        const cutfilltest::CutFill expected = cutfilltest::integrate(base, edited);
         ASSERT_GT(expected.cut, 100.0);
         ASSERT_GT(expected.fill, 100.0);
         const auto [cut, fill] = wholeVolumes(base, edited);
@@ -512,6 +415,66 @@ TEST_F(SoilVolumeTest, WholeSurfaceIsTheSameAfterTheProjectIsSavedAndReopened)
         ASSERT_FALSE(baseRead->containsTriangle(t));
     }
     EXPECT_EQ(wholeVolumes(), before);
+}
+
+// A mound added beside a trench on uneven, sloped ground, as the GeoEdit surfaces merge them:
+// each patch sinks below the ground (mound) or rises above it (trench) towards its rim, where
+// the base stays, so that raised and lowered ground meet where the edited surface is the base.
+std::pair<Tin, Tin> moundBesideTrench()
+{
+    const auto ground = [](double x, double y) { return 20.0 + 0.3 * x - 0.1 * y + 0.4 * std::sin(x) * std::cos(0.7 * y); };
+    const Tin base = gridTin(0, 0, 10, 10, 12, 12, ground, [](int i, int j) { return (i + j) % 3 == 0; });
+    const auto arch = [](double x, double y, double y0) {
+        return 1.2 * std::sin(M_PI * (x - 2.0) / 6.0) * std::sin(M_PI * (y - y0) / 3.5) - 0.15;
+    };
+    const Tin mound = gridTin(2, 5, 8, 8.5, 6, 4, [&](double x, double y) { return ground(x, y) + arch(x, y, 5.0); });
+    const Tin trench = gridTin(2, 1.5, 8, 5, 6, 4, [&](double x, double y) { return ground(x, y) - arch(x, y, 1.5); });
+    bool ok = false;
+    const Tin added = tin::util::TinModifier::add(base, mound, &ok, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ok);
+    const Tin edited = tin::util::TinModifier::sub(added, trench, &ok, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(ok);
+    return {base, edited};
+}
+
+TEST_F(RegionTest, RaisedAndLoweredGroundAgreeWithTheDefinitionWholeAndInARegionAlsoAfterAReopen)
+{
+    // An L over part of the mound and most of the trench, and the rectangles it is made of.
+    const std::vector<QPointF> l = {{1, 1}, {9, 1}, {9, 4}, {4, 4}, {4, 9}, {1, 9}};
+    const std::vector<cutfilltest::ConvexPart> parts = {{{1, 1}, {9, 1}, {9, 4}, {1, 4}}, {{1, 4}, {4, 4}, {4, 9}, {1, 9}}};
+    const auto expectShown = [&](const cutfilltest::CutFill& expected) {
+        ASSERT_GT(expected.cut, 0.5);
+        ASSERT_GT(expected.fill, 0.5);
+        const auto [cut, fill] = shown(m_dialog);
+        // The table rounds to three decimals.
+        EXPECT_NEAR(cut.toDouble(), expected.cut, 1e-6 * expected.cut + 5e-4);
+        EXPECT_NEAR(fill.toDouble(), expected.fill, 1e-6 * expected.fill + 5e-4);
+    };
+    const auto [base, edited] = moundBesideTrench();
+    setTins(base, edited);
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "as edited");
+        const Tin& baseNow = *root()->baseTinItem()->tin();
+        const Tin& editedNow = *root()->tinItem()->tin();
+        drawRegion(l);
+        ASSERT_EQ(execute(), Box());
+        expectShown(cutfilltest::integrate(baseNow, editedNow, parts));
+        click(radio(m_dialog, "Whole"));
+        ASSERT_EQ(execute(), Box());
+        expectShown(cutfilltest::integrate(baseNow, editedNow));
+        if (!reopened) {
+            // Through the program's own Save As and open.
+            const QString path = saveAs(QStringLiteral("mound.emvn"));
+            ASSERT_FALSE(path.isEmpty());
+            ASSERT_TRUE(window().closeProject());
+            window().openProject(path);
+            ASSERT_NE(editWindow(), nullptr);
+            ASSERT_TRUE(m_dialog.isNull());
+            alignView();
+            m_dialog = open();
+            click(radio(m_dialog, "Selected region"));
+        }
+    }
 }
 
 } // namespace

@@ -289,7 +289,7 @@ TEST_F(GeoEditSurfaceGroupItemTest, FailedWriteOfASurfaceArchiveFailsTheSaveAndK
         EXPECT_FALSE(second.mainWindow().saveProject());
     }
     ASSERT_EQ(script.records().size(), 1u);
-    EXPECT_EQ(script.records()[0].text, "Saving project failed.");
+    EXPECT_EQ(script.records()[0].text, "Saving project failed.\nCould not write file: " + geb);
     EXPECT_EQ(fileBytes(geb), before);
     EXPECT_EQ(fileBytes(archive), saved);
 }

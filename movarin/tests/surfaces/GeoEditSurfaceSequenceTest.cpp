@@ -3,8 +3,9 @@
 // object browser, "Delete all", undo and redo from the main window, and a save, close and
 // reopen of the project at a random step, on flat, sloped, wavy and random Delaunay terrains.
 // After every step the edited TIN is whole: the plan area and outline of the base TIN, one or
-// two triangles per side, none of no area (TinWholeness, from corner coordinates alone); and
-// what the step added is clean: its triangles run counter-clockwise and its vertices lie 1 mm
+// two triangles per side, none of no area (TinWholeness, from corner coordinates alone), its
+// cut and fill against the base as their definition gives them (CutFillOracle); and what the
+// step added is clean: its triangles run counter-clockwise and its vertices lie 1 mm
 // or more from the others, but for the pairs the edits may keep (EditCleanness). A pair left by
 // a snap the edit refused (it would have folded a triangle) is counted and reported per batch.
 // "Delete all" gives the base TIN's vertex triples; undo back to the last open gives that
@@ -17,6 +18,7 @@
 #include "movarin/shell/MainWindowActionManager.h"
 
 #include "orlin/core/PointFactory.h"
+#include "orlin/testsupport/CutFillOracle.h"
 #include "orlin/util/TriangleRun.h"
 #include "orlin/util/VertexSnapping.h"
 
@@ -462,6 +464,14 @@ private:
         m_refused += refused;
         if (cleanness.clockwise > 0 || (!cleanness.near.empty() && refused == 0)) {
             fail(cleanness.describe());
+        }
+        // Cut and fill as the soil volume gets them, against their definition.
+        bool ok = false;
+        double plus = 0.0, minus = 0.0;
+        tin::util::TinModifier::calculateDifferences(base(), edited(), &ok, &plus, &minus);
+        const std::string volumes = cutfilltest::disagreement(plus, minus, cutfilltest::integrate(base(), edited()));
+        if (!ok || !volumes.empty()) {
+            fail(ok ? volumes : "the cut and fill failed");
         }
     }
 

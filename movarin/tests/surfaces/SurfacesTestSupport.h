@@ -135,20 +135,19 @@ inline CutFill differences(const tin::core::Tin& base, const tin::core::Tin& edi
     return v;
 }
 
-/// The same with both TINs clipped to the rectangle `area`.
+/// The same within the rectangle `area`.
 inline CutFill differencesInside(const tin::core::Tin& base, const tin::core::Tin& edited, const QRectF& area)
 {
     tin::core::Polygon rectangle;
     for (const QPointF& corner : {area.topLeft(), area.topRight(), area.bottomRight(), area.bottomLeft()}) {
         rectangle.addPoint(tin::core::Point2D(corner.x(), corner.y()));
     }
-    const tin::core::Tin region = tin::util::PolygonToTin::convert(rectangle);
     bool ok = false;
-    const auto clip = [&](const tin::core::Tin& tin) {
-        return tin::util::TinModifier::overwrite_deleteLonelyRegions(region, tin, &ok, nullptr, nullptr,
-                                                                     nullptr);
-    };
-    return differences(clip(base), clip(edited));
+    CutFill v;
+    tin::util::TinModifier::calculateDifferences(base, edited, tin::util::PolygonToTin::convert(rectangle), &ok,
+                                                 &v.fill, &v.cut);
+    EXPECT_TRUE(ok);
+    return v;
 }
 
 inline TrianglePtr anyTriangle(const tin::core::Tin& tin)

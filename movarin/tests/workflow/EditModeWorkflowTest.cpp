@@ -10,9 +10,10 @@
 // Input goes to the widgets at pixels computed from their transforms (`View::conv`); the
 // menus' own actions are triggered; message boxes and file dialogs are answered through the
 // message seam, the other modal dialogs by `ModalAnswerer`. Oracles: the created TIN's sorted
-// vertex triples, the TIN modifier's cut and fill, the TINs' own interpolation, the export
-// checkers of the exports folder with xmllint and the schema, and the exports read back after
-// the reopen. Each step is a method of the fixture, called in order by the one test, and ends
+// vertex triples, the TIN modifier's cut and fill (where a surface must have changed the
+// volume), cut and fill integrated from their definition (the soil volume), the TINs' own
+// interpolation, the export checkers of the exports folder with xmllint and the schema, and
+// the exports read back after the reopen. Each step is a method of the fixture, called in order by the one test, and ends
 // with the main window grabbed from the screen ("screenshots/edit-mode-step<N>.png").
 #include "WorkflowTestSupport.h"
 
@@ -76,6 +77,7 @@
 #include "orlin/core/Point2D.h"
 #include "orlin/core/Polygon.h"
 #include "orlin/core/Polyline.h"
+#include "orlin/testsupport/CutFillOracle.h"
 
 #include <guimisc/widget/RealNumberEditWidget.h>
 
@@ -904,16 +906,18 @@ protected:
         QApplication::processEvents();
     }
 
-    /// 6. The soil volume of the whole surface, against the TIN modifier's own comparison.
+    /// 6. The soil volume of the whole surface, against an integration of the difference
+    /// from its definition.
     void measureTheSoilVolume()
     {
         m_script.clearRecords();
         ASSERT_NO_FATAL_FAILURE(
             wholeSoilVolume(&m_saved.soilVolume, QStringLiteral("edit-mode-step6-soil-volume")));
-        const CutFill volumes = differences(baseTin(), editedTin());
+        const cutfilltest::CutFill volumes = cutfilltest::integrate(baseTin(), editedTin());
         EXPECT_GT(volumes.fill, 0.0);
-        EXPECT_EQ(m_saved.soilVolume.first, QString::number(std::abs(volumes.cut), 'f', 3));
-        EXPECT_EQ(m_saved.soilVolume.second, QString::number(std::abs(volumes.fill), 'f', 3));
+        // The table rounds to three decimals.
+        EXPECT_NEAR(m_saved.soilVolume.first.toDouble(), volumes.cut, 1e-6 * volumes.cut + 5e-4);
+        EXPECT_NEAR(m_saved.soilVolume.second.toDouble(), volumes.fill, 1e-6 * volumes.fill + 5e-4);
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
         shootStep(6);
     }

@@ -1,7 +1,5 @@
 #include "guimisc/StringSupport.h"
 
-#include <algorithm>
-
 namespace guimisc {
 
 std::string StringSupport::toStr(const QString& text)
@@ -19,10 +17,64 @@ bool StringSupport::isAscii(const QString& text)
     return true;
 }
 
+namespace {
+
+// Whether the code unit at `i` stands for no character: U+FFFE, U+FFFF, or a surrogate
+// without its partner.
+bool isNoCharacterAt(const QString& text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.unicode() == 0xfffe || c.unicode() == 0xffff) {
+        return true;
+    }
+    if (c.isHighSurrogate()) {
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    }
+    if (c.isLowSurrogate()) {
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    }
+    return false;
+}
+
+bool isXmlCharacterAt(const QString& text, int i)
+{
+    const ushort c = text.at(i).unicode();
+    if (c < 0x20) {
+        return c == '\t' || c == '\n' || c == '\r';
+    }
+    return !isNoCharacterAt(text, i);
+}
+
+} // namespace
+
 bool StringSupport::hasControlCharacter(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x20 || c == 0x7f || isNoCharacterAt(text, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString StringSupport::withoutNonXmlCharacters(const QString& text)
+{
+    int first = 0;
+    while (first < text.size() && isXmlCharacterAt(text, first)) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return text;
+    }
+    QString kept = text.left(first);
+    kept.reserve(text.size());
+    for (int i = first; i < text.size(); ++i) {
+        if (isXmlCharacterAt(text, i)) {
+            kept += text.at(i);
+        }
+    }
+    return kept;
 }
 
 QStringList StringSupport::parseCSVLine(const QString& line)

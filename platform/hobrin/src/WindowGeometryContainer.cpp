@@ -12,17 +12,22 @@ namespace guimisc::xml {
 
 namespace {
 
-// The area the frame's top-left corner must stay in, in the frame's parent coordinates.
-QRect allowedArea(const QWidget* frame)
+QRect screenArea(const QWidget* frame)
 {
-    if (const QWidget* parent = frame->parentWidget()) {
-        return parent->rect();
-    }
     const QScreen* screen = frame->screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// The area the frame must stay in, in the frame's parent coordinates.
+QRect allowedArea(const QWidget* frame)
+{
+    if (const QWidget* parent = frame->parentWidget()) {
+        return parent->rect();
+    }
+    return screenArea(frame);
 }
 
 int clampInto(int value, int low, int high)
@@ -66,10 +71,19 @@ void WindowGeometryContainer::load(const QDomElement& element)
                    XmlSupport::getIntAttribute(element, QStringLiteral("width"), current.width()),
                    XmlSupport::getIntAttribute(element, QStringLiteral("height"),
                                                current.height()));
+    // A stored size is never taken beyond the room there is: a frame of 30000 by 30000
+    // pixels would take gigabytes to paint. A parent not laid out yet lends the screen's
+    // size instead.
     const QRect area = allowedArea(f);
+    const QSize room = area.isValid() ? area.size() : screenArea(f).size();
+    if (room.isValid()) {
+        const QSize least = f->minimumSizeHint().expandedTo(f->minimumSize()).boundedTo(room);
+        geometry.setSize(geometry.size().expandedTo(least).boundedTo(room));
+    }
     if (area.isValid()) {
-        geometry.moveTopLeft(QPoint(clampInto(geometry.x(), area.left(), area.right()),
-                                    clampInto(geometry.y(), area.top(), area.bottom())));
+        geometry.moveTopLeft(
+            QPoint(clampInto(geometry.x(), area.left(), area.right() - geometry.width() + 1),
+                   clampInto(geometry.y(), area.top(), area.bottom() - geometry.height() + 1)));
     }
     const bool maximized =
         XmlSupport::getBooleanAttribute(element, QStringLiteral("maximized"), wasMaximized);

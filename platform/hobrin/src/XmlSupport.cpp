@@ -4,6 +4,7 @@
 #include "DomThread.h"
 #include "guimisc/ErrorMessage.h"
 #include "guimisc/FileState.h"
+#include "guimisc/StringSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,10 +169,86 @@ bool nestsWithin(const QByteArray& content, int maxDepth)
     }
 }
 
-// The tree of `content`, the bytes of the file shown as `shown`; throws the messages of
+// Whether the parsed bytes may give a text a character that XML 1.0 has no place for: the
+// parser takes a raw control byte as it stands and a character reference ("&#1;") for
+// whatever code it names, even 0. A file with neither gives none, and its tree is not walked.
+bool mayHoldNonXmlCharacters(const QByteArray& content)
+{
+    const char* const begin = content.constData();
+    const char* const end = begin + content.size();
+    bool control = false;
+    for (const char* at = begin; at < end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        control |= c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    }
+    if (control) {
+        return true;
+    }
+    for (const char* at = begin; at < end;) {
+        const auto amp = static_cast<const char*>(std::memchr(at, '&', std::size_t(end - at)));
+        if (!amp || amp + 1 >= end) {
+            return false;
+        }
+        if (amp[1] == '#') {
+            return true;
+        }
+        at = amp + 1;
+    }
+    return false;
+}
+
+QString where(const QDomElement& element)
+{
+    return QCoreApplication::translate("guimisc::xml::XmlSupport", "element %1 (line %2)")
+        .arg(element.tagName())
+        .arg(element.lineNumber());
+}
+
+// Drops the characters XML 1.0 has no place for from the attribute values and texts below
+// `node`, appending one place to `dropped` for each value changed.
+void dropNonXmlCharacters(const QDomNode& node, QStringList* dropped)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            QDomElement element = child.toElement();
+            // The map keeps no order of its own: the names are told in order.
+            const QDomNamedNodeMap attributes = element.attributes();
+            QStringList names;
+            for (int i = 0; i < attributes.count(); ++i) {
+                QDomAttr attribute = attributes.item(i).toAttr();
+                const QString value = attribute.value();
+                const QString kept = StringSupport::withoutNonXmlCharacters(value);
+                if (kept.size() != value.size()) {
+                    attribute.setValue(kept);
+                    names << attribute.name();
+                }
+            }
+            names.sort();
+            for (const QString& name : names) {
+                dropped->append(
+                    QCoreApplication::translate("guimisc::xml::XmlSupport", "attribute %1 of %2")
+                        .arg(name, where(element)));
+            }
+            dropNonXmlCharacters(element, dropped);
+        } else if (child.isText() || child.isCDATASection()) {
+            const QString value = child.nodeValue();
+            const QString kept = StringSupport::withoutNonXmlCharacters(value);
+            if (kept.size() != value.size()) {
+                child.setNodeValue(kept);
+                dropped->append(QCoreApplication::translate("guimisc::xml::XmlSupport",
+                                                            "the text of %1")
+                                    .arg(where(node.toElement())));
+            }
+        }
+    }
+}
+
+// The tree of `content`, the bytes of the file shown as `shown`, with the characters XML 1.0
+// has no place for dropped and their places appended to `dropped`; throws the messages of
 // `loadDom`. A large tree is built on the DOM thread: handed to it, or built right here when
 // the caller is that thread (`onDomThread`).
-QDomDocument parseContent(const QByteArray& content, const QString& shown, bool onDomThread)
+QDomDocument parseContent(const QByteArray& content, const QString& shown, bool onDomThread,
+                          QStringList* dropped)
 {
     qint64 deepLine = -1;
     qint64 deepColumn = -1;
@@ -196,6 +273,9 @@ QDomDocument parseContent(const QByteArray& content, const QString& shown, bool 
         read = parsed.setContent(content, &message, &line, &column);
         if (!read) {
             parsed = QDomDocument(); // what it got to is freed where it was built
+        } else if (mayHoldNonXmlCharacters(content)) {
+            // Changed where it was built, in that thread's heap.
+            dropNonXmlCharacters(parsed, dropped);
         }
     };
     if (content.size() >= LARGE_DOCUMENT_BYTES && !onDomThread) {
@@ -224,6 +304,7 @@ struct Prefetched {
     bool usable = false; // the file was there, a regular file, and was read
     FileState state;
     QDomDocument document; // null when the file does not parse
+    QStringList dropped;   // the places of what was dropped from it
 };
 
 // The one prefetch, of the thread that calls `prefetchDom` and `loadDom`.
@@ -274,9 +355,11 @@ void XmlSupport::prefetchDom(const QString& path)
         struct stat identity {};
         const bool usable = readPlainFile(p->path, &content, &identity);
         QDomDocument document;
+        QStringList dropped;
         if (usable) {
             try {
-                document = parseContent(content, QDir::toNativeSeparators(p->path), true);
+                document =
+                    parseContent(content, QDir::toNativeSeparators(p->path), true, &dropped);
             } catch (const ErrorMessage&) {
                 // `loadDom` reads the file itself and says what is wrong with it.
             }
@@ -285,6 +368,7 @@ void XmlSupport::prefetchDom(const QString& path)
         p->usable = usable && !document.isNull();
         p->state = FileState(identity);
         p->document = document;
+        p->dropped = dropped;
         p->done = true;
         p->finished.notify_all();
     });
@@ -296,9 +380,12 @@ void XmlSupport::discardPrefetchedDom()
     prefetched() = nullptr;
 }
 
-void XmlSupport::loadDom(const QString& path, QDomDocument* document)
+void XmlSupport::loadDom(const QString& path, QDomDocument* document, QStringList* dropped)
 {
     *document = QDomDocument();
+    QStringList unasked;
+    QStringList* const places = dropped ? dropped : &unasked;
+    places->clear();
     const QString shown = QDir::toNativeSeparators(path);
     if (prefetched() && prefetched()->path == QFileInfo(path).absoluteFilePath()) {
         std::shared_ptr<Prefetched> p = std::move(prefetched());
@@ -310,6 +397,7 @@ void XmlSupport::loadDom(const QString& path, QDomDocument* document)
         const bool same = p->usable && FileState::of(p->path) == p->state;
         if (same) {
             *document = p->document;
+            *places = p->dropped;
             p->document = QDomDocument();
             dropOnDomThread(std::move(p));
             return;
@@ -328,7 +416,7 @@ void XmlSupport::loadDom(const QString& path, QDomDocument* document)
                                                        "File %1 could not be opened.")
                                .arg(shown));
     }
-    *document = parseContent(file.readAll(), shown, false);
+    *document = parseContent(file.readAll(), shown, false, places);
 }
 
 void XmlSupport::discardDom(QDomDocument* document)

@@ -74,6 +74,42 @@ TEST(InputSupport, ControlCharactersAreTheAsciiOnes)
     EXPECT_FALSE(StringSupport::hasControlCharacter(QStringLiteral("鬼怒川 No.1")));
 }
 
+// Codes that stand for no character count as control characters too, and what XML cannot
+// hold is dropped, a surrogate pair kept whole, checked against XML's own list of characters.
+TEST(InputSupport, NoCharactersAreRefusedAndDroppedAsXmlDefinesThem)
+{
+    const QChar high(ushort(0xd83d));
+    const QChar low(ushort(0xde00)); // with `high`: U+1F600
+    const QString pair = QString(high) + low;
+    EXPECT_FALSE(StringSupport::hasControlCharacter("a" + pair + "b"));
+    const QString noCharacters[] = {QString("a") + QChar(ushort(0xfffe)),
+                                    QString("a") + QChar(ushort(0xffff)), QString(high) + "b",
+                                    QString("a") + low, QString(low) + high, QString(high)};
+    for (const QString& text : noCharacters) {
+        EXPECT_TRUE(StringSupport::hasControlCharacter(text)) << text.toUcs4().value(0);
+    }
+
+    // Every code unit alone between two letters, and beside either half of a pair.
+    for (uint code = 0; code <= 0xffff; ++code) {
+        const QChar c{ushort(code)};
+        for (const QString& text : {"a" + QString(c) + "b", pair + c, QString(c) + pair}) {
+            const QString kept = StringSupport::withoutNonXmlCharacters(text);
+            QString expected;
+            for (uint u : hobrintest::codePoints(text)) {
+                if (hobrintest::isXmlChar(u) && QChar::requiresSurrogates(u)) {
+                    expected += QChar(QChar::highSurrogate(u));
+                    expected += QChar(QChar::lowSurrogate(u));
+                } else if (hobrintest::isXmlChar(u)) {
+                    expected += QChar(ushort(u));
+                }
+            }
+            ASSERT_EQ(kept, expected) << "code " << code;
+        }
+    }
+    const QString clean = QStringLiteral("tab\tline\r\n\x7f");
+    EXPECT_EQ(StringSupport::withoutNonXmlCharacters(clean), clean);
+}
+
 TEST(InputSupport, CsvFieldsAgreeWithPythonsReader)
 {
     // Quotes at the start of fields, as spreadsheets write them.

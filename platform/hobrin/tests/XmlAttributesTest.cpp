@@ -19,6 +19,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -416,6 +417,79 @@ TEST(XmlSupport, LargeDocumentsReadTheSameAndAreDiscardedInTheBackground)
             << e.message().toStdString();
     }
     EXPECT_TRUE(document.documentElement().isNull());
+}
+
+namespace {
+
+// Every attribute value and text of the tree, by code point, is a character of XML 1.0.
+bool holdsOnlyXmlCharacters(const QDomNode& node)
+{
+    const auto allowed = [](const QString& text) {
+        const std::vector<uint> points = hobrintest::codePoints(text);
+        return std::all_of(points.begin(), points.end(), hobrintest::isXmlChar);
+    };
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            const QDomNamedNodeMap attributes = child.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                if (!allowed(attributes.item(i).nodeValue())) {
+                    return false;
+                }
+            }
+            if (!holdsOnlyXmlCharacters(child)) {
+                return false;
+            }
+        } else if (!allowed(child.nodeValue())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// A character reference or a raw control byte gives the parser characters that XML has no
+// place for; they never reach the tree, also of a file large enough to be parsed on the helper
+// thread, and each value they were dropped from is named in file order.
+TEST(XmlSupport, LoadDomDropsWhatXmlCannotHoldAndSaysWhere)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QByteArray body = "<Project>\n";
+    while (body.size() < (2 << 20)) {
+        body += "  <Item name=\"plain\"/>\n";
+    }
+    const int line = body.count('\n') + 1;
+    body += "  <Setting riverName=\"a&#1;b\" surveyDate=\"&#0;\" kept=\"x&#9;y\"/>\n"
+            "  <Name>t&#xFFFE;e&#xD800;x\x01t</Name>\n"
+            "  <Other note=\"\xf0\x9f\x98\x80&#x7f;\"/>\n" // U+1F600, a pair in the tree
+            "</Project>\n";
+    const QString path = tmp.filePath("project.xml");
+    ASSERT_TRUE(hobrintest::writeFile(path, body));
+    QDomDocument document;
+    QStringList dropped{"left from before"};
+    XmlSupport::loadDom(path, &document, &dropped);
+    const QString setting = QStringLiteral("attribute %1 of element Setting (line %2)");
+    EXPECT_EQ(dropped, (QStringList{setting.arg("riverName").arg(line),
+                                    setting.arg("surveyDate").arg(line),
+                                    QStringLiteral("the text of element Name (line %1)")
+                                        .arg(line + 1)}));
+    const QDomElement root = document.documentElement();
+    const QDomElement values = root.firstChildElement("Setting");
+    EXPECT_EQ(values.attribute("riverName"), "ab");
+    EXPECT_EQ(values.attribute("surveyDate"), "");
+    EXPECT_EQ(values.attribute("kept"), "x\ty");
+    EXPECT_EQ(root.firstChildElement("Name").text(), "text");
+    EXPECT_EQ(root.firstChildElement("Other").attribute("note"),
+              QString::fromUtf8("\xf0\x9f\x98\x80") + QChar(0x7f));
+    EXPECT_TRUE(holdsOnlyXmlCharacters(document));
+    XmlSupport::discardDom(&document);
+
+    ASSERT_TRUE(hobrintest::writeFile(path, "<Project a=\"tab&#9;&amp;\"/>"));
+    XmlSupport::loadDom(path, &document, &dropped);
+    EXPECT_TRUE(dropped.isEmpty());
+    EXPECT_EQ(document.documentElement().attribute("a"), "tab\t&");
+    XmlSupport::waitForDiscardedDoms();
 }
 
 // A prefetched file reads as `loadDom` would read it then: the tree when the file is still

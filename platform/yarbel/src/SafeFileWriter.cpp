@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -122,6 +122,155 @@ void copyFile(const fs::path& file, const std::string& path, std::ostream& out) 
     if (in.bad()) {
         throwWriteFailed(path);
     }
+}
+
+// Reads up to `size` bytes at the file's position, fewer only at its end; -1 on an error.
+ssize_t readFully(int fd, char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// The body's bytes on their way to the temporary file a block at a time, each block
+// compared with the earlier file's bytes at the same place before the next is taken, so that
+// no more than a block of either is ever held. Once a block differs, the earlier file is no
+// longer read.
+class ComparingFileBuffer : public std::streambuf {
+public:
+    static constexpr std::size_t BLOCK = std::size_t(1) << 20;
+
+    // `out` is written; `earlier`, when not -1, is compared (both owned from here on).
+    ComparingFileBuffer(int out, int earlier, std::size_t earlierSize)
+        : m_out(out), m_earlier(earlier), m_earlierSize(earlierSize), m_block(new char[BLOCK]),
+          m_same(earlier >= 0) {
+        setp(m_block.get(), m_block.get() + BLOCK);
+    }
+    ~ComparingFileBuffer() override {
+        closeEarlier();
+        if (m_out >= 0) {
+            ::close(m_out);
+        }
+    }
+    ComparingFileBuffer(const ComparingFileBuffer&) = delete;
+    ComparingFileBuffer& operator=(const ComparingFileBuffer&) = delete;
+
+    // Writes what is left and closes the file; false when any write or the close failed.
+    bool finish() {
+        const bool written = sync() == 0;
+        const bool closed = ::close(m_out) == 0;
+        m_out = -1;
+        closeEarlier();
+        return written && closed;
+    }
+
+    // Whether every byte written so far was the earlier file's, and it holds no more.
+    bool matchesEarlier() const { return m_same && m_written == m_earlierSize; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!flushBlock()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override { return flushBlock() ? 0 : -1; }
+
+private:
+    bool flushBlock() {
+        if (m_failed) {
+            return false;
+        }
+        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_out, pbase() + done, size - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                m_failed = true;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        compare(pbase(), size);
+        m_written += size;
+        setp(m_block.get(), m_block.get() + BLOCK);
+        return true;
+    }
+
+    void compare(const char* bytes, std::size_t size) {
+        if (!m_same || size == 0) {
+            return;
+        }
+        if (!m_other) {
+            m_other.reset(new char[BLOCK]);
+        }
+        m_same = m_written + size <= m_earlierSize &&
+                 readFully(m_earlier, m_other.get(), size) == static_cast<ssize_t>(size) &&
+                 std::memcmp(bytes, m_other.get(), size) == 0;
+        if (!m_same) {
+            closeEarlier();
+        }
+    }
+
+    void closeEarlier() {
+        if (m_earlier >= 0) {
+            ::close(m_earlier);
+            m_earlier = -1;
+        }
+    }
+
+    int m_out;
+    int m_earlier;
+    std::size_t m_earlierSize;
+    // Not zeroed: a small file touches only the pages it fills.
+    std::unique_ptr<char[]> m_block;
+    std::unique_ptr<char[]> m_other;
+    std::size_t m_written = 0;
+    bool m_same;
+    bool m_failed = false;
+};
+
+// Writes `file` through the body, compared with `earlier` (empty: no file to compare);
+// true when the earlier file held exactly the bytes written. Failures name `path`.
+bool writeComparing(const fs::path& file, const fs::path& earlier, const std::string& path,
+                    const SafeFileWriter::Body& body) {
+    const int out = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        throw common::exception::FileOpenException(path);
+    }
+    int in = earlier.empty() ? -1 : ::open(earlier.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (in >= 0 && (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(in);
+        in = -1;
+    }
+    ComparingFileBuffer buffer(out, in, in >= 0 ? static_cast<std::size_t>(status.st_size) : 0);
+    std::ostream stream(&buffer);
+    body(stream);
+    stream.flush();
+    if (stream.fail() || !buffer.finish()) {
+        throwWriteFailed(path);
+    }
+    return buffer.matchesEarlier();
 }
 
 // One member of a set on its way to its target.
@@ -337,12 +486,9 @@ void SafeFileWriter::writeBinary(const std::string& path, const Body& body) {
 }
 
 void SafeFileWriter::writeBinaryIfChanged(const std::string& path, const Body& body) {
-    std::ostringstream memory(std::ios::out | std::ios::binary);
-    body(memory);
-    if (memory.fail()) {
-        throwWriteFailed(path);
-    }
-    writeBinaryIfChanged(path, memory.str());
+    replace(path, [&](const std::string& temporary, const std::string& earlier) {
+        return writeComparing(temporary, earlier, path, body);
+    });
 }
 
 void SafeFileWriter::writeBinaryIfChanged(const std::string& path, const std::string& bytes) {
@@ -360,6 +506,13 @@ void SafeFileWriter::writeAscii(const std::string& path, const Body& body) {
 }
 
 void SafeFileWriter::write(const std::string& path, std::ios::openmode mode, const Body& body) {
+    replace(path, [&](const std::string& temporary, const std::string&) {
+        writeTo(temporary, path, mode, body);
+        return false;
+    });
+}
+
+void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
     if (path.empty()) {
         throw common::exception::FileOpenException(path);
     }
@@ -371,7 +524,8 @@ void SafeFileWriter::write(const std::string& path, std::ios::openmode mode, con
     }
     const bool exists = fs::exists(status);
     if (exists && !fs::is_regular_file(status)) {
-        writeTo(target, path, mode, body);
+        // Nothing to compare with either: a device or a pipe gives no bytes back to keep.
+        fill(target.string(), std::string());
         return;
     }
 
@@ -380,7 +534,10 @@ void SafeFileWriter::write(const std::string& path, std::ios::openmode mode, con
         throw common::exception::FileOpenException(path);
     }
     try {
-        writeTo(temporary, path, mode, body);
+        if (fill(temporary.string(), exists ? target.string() : std::string())) {
+            fs::remove(temporary, error);
+            return;
+        }
         if (exists) {
             fs::permissions(temporary, status.permissions(), error);
         }

@@ -163,6 +163,64 @@ TEST(SafeFileWriterTest, WriteIfChangedLeavesAFileOfTheSameBytesAsItIs) {
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"saved.bin", "link.bin", "new.bin"}));
 }
 
+// A large member is compared while it is written, never held whole: while the body still
+// writes, most of what it wrote is already in the temporary file beside the target. The
+// blocks of the comparison must not hide a difference anywhere, nor a length that differs
+// by a block or a byte.
+TEST(SafeFileWriterTest, WriteIfChangedComparesLargeFilesAsTheyAreWritten) {
+    std::string earlier(7 * 1024 * 1024 / 2 + 321, '\0');
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        earlier[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const fs::path dir = folderWithEarlierFile("large_if_changed", earlier);
+    const fs::path saved = dir / "saved.bin";
+    struct stat before {};
+    ASSERT_EQ(::stat(saved.c_str(), &before), 0);
+
+    // The largest other file in the folder while the body writes: the temporary file.
+    const auto pendingBytes = [&dir, &saved] {
+        std::uintmax_t largest = 0;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path() != saved) {
+                largest = std::max(largest, entry.file_size());
+            }
+        }
+        return largest;
+    };
+    const auto streamed = [&](const std::string& bytes, std::uintmax_t* seen) {
+        return [&bytes, &pendingBytes, seen](std::ostream& out) {
+            const std::size_t half = bytes.size() / 2;
+            out.write(bytes.data(), static_cast<std::streamsize>(half));
+            *seen = pendingBytes();
+            out.write(bytes.data() + half, static_cast<std::streamsize>(bytes.size() - half));
+        };
+    };
+    std::uintmax_t seen = 0;
+    SafeFileWriter::writeBinaryIfChanged(saved.string(), streamed(earlier, &seen));
+    EXPECT_GE(seen, earlier.size() / 2 - 1024 * 1024) << "the first half waited in memory";
+    struct stat after {};
+    ASSERT_EQ(::stat(saved.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
+
+    std::string lastByte = earlier;
+    lastByte.back() ^= 1;
+    std::string thirdBlock = earlier;
+    thirdBlock[2 * 1024 * 1024 + 5] ^= 0x40;
+    const std::string cases[] = {lastByte, thirdBlock, earlier + "x", earlier.substr(0, 3 * 1024 * 1024),
+                                 earlier.substr(0, earlier.size() - 1), earlier};
+    for (const std::string& bytes : cases) {
+        SafeFileWriter::writeBinaryIfChanged(saved.string(), streamed(bytes, &seen));
+        EXPECT_TRUE(readAll(saved) == bytes) << bytes.size();
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
+    }
+    // An empty body makes an empty file where there was none.
+    SafeFileWriter::writeBinaryIfChanged((dir / "empty.bin").string(), writes(""));
+    EXPECT_TRUE(fs::is_regular_file(dir / "empty.bin"));
+    EXPECT_EQ(fs::file_size(dir / "empty.bin"), 0u);
+}
+
 TEST(SafeFileWriterTest, DeviceIsWrittenInPlaceAndBadTargetsAreRefused) {
     SafeFileWriter::writeBinary("/dev/null", writes("discarded"));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));

@@ -21,9 +21,17 @@ public:
     static bool isAscii(const QString& text);
 
     /// True when the text holds a control character of ASCII: U+0000 to U+001F (line breaks
-    /// and tabs among them) or U+007F. Text files and XML that other programs read must not
-    /// carry them.
+    /// and tabs among them) or U+007F; or a code that stands for no character at all:
+    /// U+FFFE, U+FFFF, or half of a surrogate pair without its other half. Text files and
+    /// XML that other programs read must not carry them, nor may a name or text the user
+    /// types or pastes for the project (XML 1.0 has no place for most of them).
     static bool hasControlCharacter(const QString& text);
+
+    /// The text without the characters that XML 1.0 has no place for: the control
+    /// characters of ASCII below U+0020 but the tab, line feed and carriage return, U+FFFE,
+    /// U+FFFF and half of a surrogate pair without its other half. The text itself (no copy)
+    /// when it holds none. Linear in the length.
+    static QString withoutNonXmlCharacters(const QString& text);
 
     /// The fields of one line of comma-separated text (the line without its line break),
     /// split at every comma outside double quotes. A double quote opens or closes a quoted

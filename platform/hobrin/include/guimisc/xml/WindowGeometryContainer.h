@@ -16,9 +16,10 @@ namespace guimisc::xml {
 /// when it is in none). The frame's geometry is its position in its parent; for a maximised
 /// frame that is the maximised geometry.
 ///
-/// `load`: a missing attribute keeps the frame's current value; the frame is then moved so
-/// that its top-left corner lies inside its parent's area (the screen's available area for
-/// a top-level window), and maximised or brought back to normal as stored. The widget is
+/// `load`: a missing attribute keeps the frame's current value; the size is then bounded to
+/// the parent's area (the screen's available area for a top-level window, or while the
+/// parent has no extent), never below the frame's minimum size hint, and the frame is moved
+/// so that it lies inside that area, then maximised or brought back to normal as stored. The widget is
 /// not owned; once it is destroyed, `load` and `save` do nothing.
 class WindowGeometryContainer : public XmlAttributeContainer {
 public:

@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
 
 class QDomDocument;
 class QDomNode;
@@ -35,7 +36,17 @@ public:
     /// pass that of one the scan cannot settle (a document type, say, or a deep one). The
     /// tree of a large file is built on a helper thread while the caller waits: give it to
     /// `discardDom` when done with it.
-    static void loadDom(const QString& path, QDomDocument* document);
+    ///
+    /// No text of the tree holds a character that XML 1.0 has no place for (see
+    /// `StringSupport::withoutNonXmlCharacters`), which the parser takes from a raw control
+    /// byte or a character reference such as "&#1;": such characters are dropped from the
+    /// attribute value or text that held them, and `dropped` (when given) receives one place
+    /// for each value changed, "attribute <name> of element <tag> (line <n>)" or "the text of
+    /// element <tag> (line <n>)", in document order (the attributes of one element by name);
+    /// it is emptied otherwise. A file holding
+    /// neither a control byte nor "&#" is not walked for them.
+    static void loadDom(const QString& path, QDomDocument* document,
+                        QStringList* dropped = nullptr);
     /// Starts reading and parsing the file at `path` on the helper thread, for a `loadDom`
     /// of the same path to come; the caller goes on meanwhile (while the rest of an archive
     /// unpacks, say). The file is opened without following a link. `loadDom` takes the

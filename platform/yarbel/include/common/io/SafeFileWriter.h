@@ -59,13 +59,16 @@ public:
     /// No line-end translation.
     static void writeBinary(const std::string& path, const Body& body);
     /// As writeBinary(), except that a target that is already a regular file (its links
-    /// followed) of exactly the bytes the body writes is left as it is, its times as well:
-    /// the body writes into memory, and the target is read back and compared, which costs
-    /// far less than making a file. For the files a project saves again and again, most of
-    /// them unchanged. Cost: the bytes held in memory once more, and one read of the target
-    /// when its size is theirs.
+    /// followed) of exactly the bytes the body writes is left as it is, its times as well.
+    /// For the files a project saves again and again, most of them unchanged. The body's
+    /// bytes go to the temporary file a block (1 MiB) at a time, and each block is compared
+    /// with the target's bytes at the same place as it goes; at the end the temporary file is
+    /// dropped when the target held exactly those bytes, and renamed over it otherwise. Cost:
+    /// two blocks of memory however large the file, and a read of the target as far as its
+    /// bytes match.
     static void writeBinaryIfChanged(const std::string& path, const Body& body);
-    /// The same for bytes at hand.
+    /// The same for bytes at hand, which are compared with the target before any file is
+    /// made: for many small files, of which a save rewrites the few that changed.
     static void writeBinaryIfChanged(const std::string& path, const std::string& bytes);
     /// Text mode (the same bytes on POSIX systems).
     static void writeAscii(const std::string& path, const Body& body);
@@ -75,7 +78,14 @@ public:
     static void placeSet(const std::vector<Finished>& files);
 
 private:
+    /// Fills a file and tells whether it holds what `earlier` held (then the earlier stays).
+    /// `file` is the temporary file beside the target, or the target itself when that is
+    /// written in place; `earlier` is the target to compare with, or empty.
+    using Fill = std::function<bool(const std::string& file, const std::string& earlier)>;
+
     static void write(const std::string& path, std::ios::openmode mode, const Body& body);
+    /// The target checks, the temporary file, and its renaming over the target.
+    static void replace(const std::string& path, const Fill& fill);
 };
 
 } // namespace common::io
