@@ -562,12 +562,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SurfaceSequenceTest,
                                            Batch{241, 20, 16}, Batch{261, 20, 16}, Batch{281, 20, 16}),
                          batchName);
 
-// 200 sequences of 40 steps, in batches that CTest runs side by side.
+// 200 sequences of 40 steps, in eight batches that CTest runs side by side.
 INSTANTIATE_TEST_SUITE_P(LongSeeds, SurfaceSequenceTest,
-                         ::testing::Values(Batch{10001, 20, 40}, Batch{10021, 20, 40}, Batch{10041, 20, 40},
-                                           Batch{10061, 20, 40}, Batch{10081, 20, 40}, Batch{10101, 20, 40},
-                                           Batch{10121, 20, 40}, Batch{10141, 20, 40}, Batch{10161, 20, 40},
-                                           Batch{10181, 20, 40}),
+                         ::testing::Values(Batch{10001, 25, 40}, Batch{10026, 25, 40}, Batch{10051, 25, 40},
+                                           Batch{10076, 25, 40}, Batch{10101, 25, 40}, Batch{10126, 25, 40},
+                                           Batch{10151, 25, 40}, Batch{10176, 25, 40}),
                          batchName);
 
 // Sequences that once failed, each a case of its own: holes along a Slope 2 surface lying on
