@@ -17,6 +17,7 @@
 #include "orlin/core/Rect.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/VertexTriple.h"
 #include "orlin/support/AddressMapT.h"
 #include "orlin/support/FixedSizePoolAllocatorT.h"
 #include "orlin/support/HashMix.h"
@@ -65,24 +66,6 @@ TrianglePtr makeTriangle(PointPtr const& p, PointPtr const& q, PointPtr const& r
                                                 edges.factory(q, r), edges.factory(r, p),
                                                 edges.factory(p, q));
 }
-
-using VertexKey = std::array<Point const*, 3>;
-
-VertexKey vertexKey(core::Triangle const& t)
-{
-    VertexKey key{t.point1().get(), t.point2().get(), t.point3().get()};
-    std::sort(key.begin(), key.end(), std::less<Point const*>());
-    return key;
-}
-
-struct VertexKeyHash {
-    std::size_t operator()(VertexKey const& k) const
-    {
-        auto word = [](Point const* p) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)); };
-        return static_cast<std::size_t>(
-            support::mixWords(support::mixWords(word(k[0]), word(k[1])), word(k[2])));
-    }
-};
 
 // A plan position by the bits of its coordinates.
 struct PositionBits {
@@ -1068,9 +1051,9 @@ private:
         if (m_changed.empty() || m_change.removed.empty()) {
             return;
         }
-        std::unordered_map<VertexKey, std::size_t, VertexKeyHash> byVertices;
+        std::unordered_map<core::VertexTriple, std::size_t, core::VertexTripleHash> byVertices;
         for (std::size_t j = 0; j < m_change.removed.size(); ++j) {
-            byVertices.emplace(vertexKey(*m_change.removed[j]), j);
+            byVertices.emplace(core::vertexTriple(*m_change.removed[j]), j);
         }
         std::vector<std::uint32_t> changed(m_changed.begin(), m_changed.end());
         std::sort(changed.begin(), changed.end());
@@ -1079,7 +1062,7 @@ private:
             if (!t) {
                 continue;
             }
-            auto const it = byVertices.find(vertexKey(*t));
+            auto const it = byVertices.find(core::vertexTriple(*t));
             if (it == byVertices.end() || !m_change.removed[it->second]) {
                 continue;
             }
