@@ -353,6 +353,7 @@ void BM_BareSwap(benchmark::State& state)
                        true, settings);
         }
         made.subdividePeriphery(s.edited(), settings);
+        made.clean(s.edited());
         return made;
     }();
     tin::core::Tin& edited = s.edited();

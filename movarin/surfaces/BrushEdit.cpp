@@ -266,6 +266,42 @@ void BrushEdit::subdividePeriphery(const tin::core::Tin& edited, const BrushSett
     }
 }
 
+tin::util::VertexSnapping::Outcome BrushEdit::clean(const tin::core::Tin& edited)
+{
+    tin::util::VertexSnapping::Change change;
+    change.added.assign(m_addedTin.allTriangles().begin(), m_addedTin.allTriangles().end());
+    change.removed.assign(m_removedTin.allTriangles().begin(), m_removedTin.allTriangles().end());
+    const tin::util::VertexSnapping::Outcome outcome = tin::util::VertexSnapping::clean(edited, &change);
+    if (!outcome.changedAnything()) {
+        return outcome;
+    }
+    // What changed, changed in both TINs: most commits change a few triangles of thousands.
+    const auto update = [](tin::core::Tin& tin, const std::vector<TrianglePtr>& cleaned) {
+        std::unordered_set<const tin::core::Triangle*> keep;
+        keep.reserve(cleaned.size());
+        for (const TrianglePtr& t : cleaned) {
+            keep.insert(t.get());
+        }
+        std::vector<TrianglePtr> gone;
+        for (const TrianglePtr& t : tin.allTriangles()) {
+            if (keep.count(t.get()) == 0) {
+                gone.push_back(t);
+            }
+        }
+        for (const TrianglePtr& t : gone) {
+            tin.removeTriangle(t);
+        }
+        for (const TrianglePtr& t : cleaned) {
+            if (!tin.containsTriangle(t)) {
+                tin.addTriangle(t);
+            }
+        }
+    };
+    update(m_addedTin, change.added);
+    update(m_removedTin, change.removed);
+    return outcome;
+}
+
 bool BrushEdit::isPartOf(const tin::core::Tin& edited) const
 {
     for (const TrianglePtr& t : m_removedTin.allTriangles()) {

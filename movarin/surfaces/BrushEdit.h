@@ -4,6 +4,7 @@
 #include "movarin/surfaces/BrushSubdivision.h"
 
 #include "orlin/core/Tin.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,11 @@ public:
     /// the plan position of an outer edge counts as that edge: beside a vertical step it is
     /// divided at the same plan points.
     void subdividePeriphery(const tin::core::Tin& edited, const BrushSettings& settings);
+    /// The last step of a commit, after `subdividePeriphery`: the new triangles of `addedTin`
+    /// turned counter-clockwise and the points the strokes made kept 1 mm from every other
+    /// vertex of `edited` as it will be (see `tin::util::VertexSnapping`); a triangle of `edited`
+    /// put back as it was stays as it is.
+    tin::util::VertexSnapping::Outcome clean(const tin::core::Tin& edited);
 
     /// Moves the triangles of `edited` that meet the footprint and are not replaced yet into
     /// `removedTin` and their subdivision into `addedTin`; false, with nothing changed, when

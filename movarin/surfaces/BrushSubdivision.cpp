@@ -47,6 +47,18 @@ int longestEdge(double d1, double d2, double d3)
     return d1 < d3 ? 2 : 0;
 }
 
+// Adds the triangle over p, q, r in counter-clockwise order seen from above: the fans and
+// strips below list their corners in either order.
+void addCounterClockwise(tin::core::Tin& out, const PointPtr& p, const PointPtr& q, const PointPtr& r)
+{
+    const double area2 = (q->x() - p->x()) * (r->y() - p->y()) - (r->x() - p->x()) * (q->y() - p->y());
+    if (area2 < 0.0) {
+        out.addTriangle(p, r, q);
+    } else {
+        out.addTriangle(p, q, r);
+    }
+}
+
 const PointPtr& otherEnd(const tin::core::Edge& e, const PointPtr& end)
 {
     return e.point1() == end ? e.point2() : e.point1();
@@ -191,7 +203,7 @@ void BrushSubdivision::subdivideTriangle1(const PointList& e, const PointPtr& ap
                                           tin::core::Tin& out)
 {
     for (std::size_t i = 1; i < e.size(); ++i) {
-        out.addTriangle(apex, e[i - 1], e[i]);
+        addCounterClockwise(out, apex, e[i - 1], e[i]);
     }
 }
 
@@ -219,7 +231,7 @@ void BrushSubdivision::subdivideTriangle2(const PointList& a, const PointList& b
     } else {
         throw common::exception::RuntimeException("Fatal error in subdivideTriangle2.");
     }
-    out.addTriangle(a[ia], a[ia + stepA], b[ib + stepB]);
+    addCounterClockwise(out, a[ia], a[ia + stepA], b[ib + stepB]);
     ia += stepA;
     ib += stepB;
     const std::size_t sizeA = a.size();
@@ -229,11 +241,11 @@ void BrushSubdivision::subdivideTriangle2(const PointList& a, const PointList& b
     // Walk along the edge that is behind in proportion; ties walk along b.
     while (countA < sizeA || countB < sizeB) {
         if (sizeB * countA < sizeA * countB) {
-            out.addTriangle(a[ia], b[ib], a[ia + stepA]);
+            addCounterClockwise(out, a[ia], b[ib], a[ia + stepA]);
             ia += stepA;
             ++countA;
         } else {
-            out.addTriangle(a[ia], b[ib], b[ib + stepB]);
+            addCounterClockwise(out, a[ia], b[ib], b[ib + stepB]);
             ib += stepB;
             ++countB;
         }
@@ -278,8 +290,8 @@ void BrushSubdivision::subdividePeripheryTriangle1(const tin::core::Edge& e, con
                                                    CreatedPoints* created)
 {
     const PointPtr c = internPoint(centroidPoint(*e.point1(), *e.point2(), *o), created);
-    out.addTriangle(c, o, e.point1());
-    out.addTriangle(c, o, e.point2());
+    addCounterClockwise(out, c, o, e.point1());
+    addCounterClockwise(out, c, o, e.point2());
     subdivideTriangle1(divideEdge(e.point1(), e.point2(), size, half, created), c, out);
 }
 
@@ -301,7 +313,7 @@ void BrushSubdivision::subdividePeripheryTriangle2(const tin::core::Edge& a,
     const PointPtr& r = otherEnd(a, shared);
     const PointPtr& w = otherEnd(b, shared);
     const PointPtr c = internPoint(centroidPoint(*shared, *r, *w), created);
-    out.addTriangle(c, r, w);
+    addCounterClockwise(out, c, r, w);
     subdivideTriangle1(divideEdge(a.point1(), a.point2(), size, half, created), c, out);
     subdivideTriangle1(divideEdge(b.point1(), b.point2(), size, half, created), c, out);
 }

@@ -33,7 +33,7 @@ namespace varnel {
 /// `BrushEdit`).
 ///
 /// The results go into a TIN passed in: a triangle with no divided edge is that very triangle
-/// object, every other triangle is new, over shared points, in either orientation. The three
+/// object, every other triangle is new, over shared points, counter-clockwise seen from above. The three
 /// searches for a shared end point throw `common::exception::RuntimeException` ("Fatal error in
 /// subdivideTriangle2.", "... subdivideTriangle3.", "... subdividePeripheryTriangle2.") when the
 /// lists share none; lists made by `divideEdge` from one triangle always do.

@@ -94,6 +94,7 @@ void PendingBrushEdit::commit()
     m_edit = BrushEdit();
     try {
         committed.subdividePeriphery(*edited, settings());
+        committed.clean(*edited);
         emit m_controller->brushEditAddedTinChanged(&committed.addedTin(), &committed.removedTin());
         m_controller->createGeoEditSurfaceByBrush(committed.addedTin(), committed.removedTin());
     } catch (...) {

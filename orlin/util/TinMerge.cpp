@@ -24,6 +24,7 @@
 #include "orlin/support/AddressMapT.h"
 #include "orlin/util/RegionTinMap.h"
 #include "orlin/util/TinOverlay.h"
+#include "orlin/util/VertexSnapping.h"
 #include "trianglecui/TriangleProcessError.h"
 
 namespace tin {
@@ -336,8 +337,10 @@ Assembly assemble(Trees const& regions, RegionTriangleMap const& firstRegions,
 struct Settlement {
     // The assembled triangles as the result holds them.
     std::vector<TrianglePtr> result;
-    // Those of them that are no base triangle, in assembly order.
+    // Those of them that are no base triangle, in assembly order, and whether each comes from
+    // the other TIN.
     std::vector<TrianglePtr> added;
+    std::vector<char> addedFromOther;
     // Base triangles of the overlap rectangle that the result lacks, in that TIN's order.
     std::vector<TrianglePtr> removed;
     // Base triangles the result keeps (only when asked for).
@@ -479,6 +482,7 @@ Settlement settle(Assembly const& assembly, Tin const& base, Tin const& baseInOv
             if (!s.result[k]) {
                 s.result[k] = t;
                 s.added.push_back(t);
+                s.addedFromOther.push_back(assembly.fromOther[k] ? 1 : 0);
             }
         }
     }
@@ -574,12 +578,20 @@ Tin TinMerge::mergeTins(Tin const& base, Tin const& other, Pruning pruning,
             assemble(regions, firstRegions, secondRegions, choice, other, o, keepBase, keepOther);
         // The kept base triangles are only read to list what a result not built on the base
         // drops.
-        Settlement const settled = settle(assembly, base, b, !keepBase);
+        Settlement settled = settle(assembly, base, b, !keepBase);
 
         // With the base kept, the result is a copy of it (sharing every triangle) edited by the
-        // change alone, so that the cost follows the overlap and not the base.
+        // change alone, so that the cost follows the overlap and not the base. That change is
+        // an edit of the base: its new triangles run counter-clockwise and its new vertices keep
+        // their distance from the others.
         Tin merged;
         if (keepBase) {
+            VertexSnapping::Change change{std::move(settled.added), std::move(settled.addedFromOther),
+                                          std::move(settled.removed)};
+            VertexSnapping::clean(base, &change, &other);
+            settled.added = std::move(change.added);
+            settled.addedFromOther = std::move(change.tags);
+            settled.removed = std::move(change.removed);
             merged = base;
             for (auto const& t : settled.removed) {
                 merged.removeTriangle(t);
@@ -590,10 +602,16 @@ Tin TinMerge::mergeTins(Tin const& base, Tin const& other, Pruning pruning,
         }
 
         if (taken != nullptr) {
+            // The other's triangles that stand for base triangles, then those added.
             std::vector<TrianglePtr> fromOther;
             for (std::size_t k = 0; k < settled.result.size(); ++k) {
-                if (assembly.fromOther[k]) {
+                if (assembly.fromOther[k] && (!keepBase || base.containsTriangle(settled.result[k]))) {
                     fromOther.push_back(settled.result[k]);
+                }
+            }
+            for (std::size_t i = 0; keepBase && i < settled.added.size(); ++i) {
+                if (settled.addedFromOther[i]) {
+                    fromOther.push_back(settled.added[i]);
                 }
             }
             taken->addTriangles(fromOther.data(), fromOther.size());

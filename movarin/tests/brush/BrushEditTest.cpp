@@ -179,6 +179,75 @@ TEST_F(BrushedSlopeTest, PeripherySplitMakesTheSwappedTinConforming)
     EXPECT_TRUE(elevationsKept(elevations));
 }
 
+// Every triangle the strokes and the periphery split make runs counter-clockwise, so that
+// the commit's clean-up turns none; the clean-up leaves the edit whole.
+TEST_F(BrushedSlopeTest, StrokesAndThePeripherySplitMakeCounterClockwiseTriangles)
+{
+    BrushEdit edit;
+    brush(edit);
+    edit.subdividePeriphery(edited, settingsWith(3.0, 0.4));
+    std::size_t made = 0;
+    for (const auto& t : edit.addedTin().allTriangles()) {
+        if (!edited.containsTriangle(t)) {
+            const tin::core::Point& a = *t->point1();
+            const tin::core::Point& b = *t->point2();
+            const tin::core::Point& c = *t->point3();
+            EXPECT_GT((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()), 0.0);
+            ++made;
+        }
+    }
+    EXPECT_GT(made, 100u);
+    const double area = planArea(edit.addedTin());
+    const tin::util::VertexSnapping::Outcome outcome = edit.clean(edited);
+    EXPECT_EQ(outcome.turned, 0u);
+    EXPECT_EQ(outcome.refused, 0u);
+    EXPECT_NEAR(planArea(edit.addedTin()), area, 1e-9);
+    const tin::core::Tin result = swapped(edited, edit.removedTin(), edit.addedTin());
+    EXPECT_TRUE(edgesHaveOneOrTwoTriangles(result));
+    EXPECT_NEAR(outlineLength(result), outlineLength(edited), 1e-9);
+    EXPECT_TRUE(elevationsKept(elevations));
+}
+
+// A sliver of the edited TIN, its apex 0.6 mm above its long side: the brush divides that side
+// at its middle, 0.6 mm below the apex, and splits the sliver on its centroid, 0.2 and 0.4 mm
+// from both. At commit both go onto the apex; no two vertices stay within 1 mm.
+TEST(BrushEditTest, CommitLeavesNoPointsOfTheStrokeWithinAMillimetreOfAnother)
+{
+    const auto at = [](double x, double y) {
+        return tin::core::PointFactory::instance().factory(tin::core::Point(x, y, 1.0));
+    };
+    const auto a = at(0, 0), b = at(10, 0), apex = at(5, 0.0006), north = at(5, 10), south = at(5, -10);
+    tin::core::Tin edited;
+    edited.addTriangle(a, b, apex);
+    edited.addTriangle(a, apex, north);
+    edited.addTriangle(apex, b, north);
+    edited.addTriangle(b, a, south);
+    const BrushSettings settings = settingsWith(5.0, 0.1);
+    BrushEdit edit;
+    edit.apply(edited, BrushFootprint::brushSquare(Point2D(5, -8), 0.5), true, settings);
+    edit.subdividePeriphery(edited, settings);
+    ASSERT_EQ(edit.addedTin().findPointsAt(Point2D(5, 0)).size(), 1u) << "the long side divided at its middle";
+    const tin::util::VertexSnapping::Outcome outcome = edit.clean(edited);
+    EXPECT_EQ(outcome.refused, 0u);
+    const tin::core::Tin result = swapped(edited, edit.removedTin(), edit.addedTin());
+    std::vector<const tin::core::Point*> vertices;
+    for (const auto& t : result.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            if (std::find(vertices.begin(), vertices.end(), t->point(k).get()) == vertices.end()) {
+                vertices.push_back(t->point(k).get());
+            }
+        }
+    }
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        for (std::size_t j = i + 1; j < vertices.size(); ++j) {
+            EXPECT_GE(std::hypot(vertices[i]->x() - vertices[j]->x(), vertices[i]->y() - vertices[j]->y()), 1e-3);
+        }
+    }
+    EXPECT_TRUE(edgesHaveOneOrTwoTriangles(result));
+    EXPECT_NEAR(planArea(result), planArea(edited), 1e-9);
+    EXPECT_NEAR(outlineLength(result), outlineLength(edited), 1e-9);
+}
+
 TEST(BrushEditTest, PeripheryTriangleWithTwoOuterEdgesGetsOneCentrePoint)
 {
     // The upper triangle T of the cell at (5, 5) stays; its neighbours across the top and the

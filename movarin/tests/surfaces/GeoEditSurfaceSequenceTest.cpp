@@ -3,10 +3,15 @@
 // object browser, "Delete all", undo and redo from the main window, and a save, close and
 // reopen of the project at a random step, on flat, sloped, wavy and random Delaunay terrains.
 // After every step the edited TIN is whole: the plan area and outline of the base TIN, one or
-// two triangles per side, none of no area (TinWholeness, from corner coordinates alone).
+// two triangles per side, none of no area (TinWholeness, from corner coordinates alone), its
+// cut and fill against the base as their definition gives them (CutFillOracle); and what the
+// step added is clean: its triangles run counter-clockwise and its vertices lie 1 mm
+// or more from the others, but for the pairs the edits may keep (EditCleanness). A pair left by
+// a snap the edit refused (it would have folded a triangle) is counted and reported per batch.
 // "Delete all" gives the base TIN's vertex triples; undo back to the last open gives that
 // open's triangle objects, and redo then the objects before the undo. Each seed fixes its
 // terrain and its steps; a failure names the seed and the step.
+#include "EditCleanness.h"
 #include "SurfaceEditTestSupport.h"
 #include "TinWholeness.h"
 
@@ -15,12 +20,14 @@
 #include "orlin/core/PointFactory.h"
 #include "orlin/testsupport/CutFillOracle.h"
 #include "orlin/util/TriangleRun.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <array>
+#include <iostream>
 #include <random>
 #include <sstream>
 
@@ -152,6 +159,7 @@ public:
         }
         showView();
         m_whole = TinWholeness::of(base());
+        m_baseGroup = EditCleanness::Group(base());
         m_baseTriples = vertexTriples(base());
         m_openTriangles = identities(edited());
     }
@@ -161,6 +169,8 @@ public:
     {
         m_reopenAt = std::uniform_int_distribution<int>(1, m_steps - 1)(m_rng);
         for (m_step = 1; m_step <= m_steps && m_fault.empty(); ++m_step) {
+            m_before = EditCleanness::stateOf(edited());
+            m_refusedBefore = tin::util::VertexSnapping::refusedSoFar();
             if (m_step == m_reopenAt) {
                 reopen();
             } else {
@@ -173,6 +183,9 @@ public:
         }
         return m_fault;
     }
+
+    /// The snaps the edits of the sequence refused.
+    std::size_t refusedSnaps() const { return m_refused; }
 
 private:
     mvc::core::View* view() const { return m_window->view(); }
@@ -435,6 +448,23 @@ private:
         if (!faults.empty()) {
             fail(faults);
         }
+        std::vector<EditCleanness::Group> groups{m_baseGroup};
+        for (GeoEditSurfaceItem* surface : moldSurfaces()) {
+            EditCleanness::Group own;
+            for (const tin::core::Tin* t : {surface->tin(), surface->extendedTin()}) {
+                if (t) {
+                    own.add(*t);
+                }
+            }
+            groups.push_back(own);
+        }
+        const EditCleanness cleanness = EditCleanness::of(edited(), m_before, groups);
+        // A pair left by a snap that would have folded a triangle is counted, not failed.
+        const std::size_t refused = tin::util::VertexSnapping::refusedSoFar() - m_refusedBefore;
+        m_refused += refused;
+        if (cleanness.clockwise > 0 || (!cleanness.near.empty() && refused == 0)) {
+            fail(cleanness.describe());
+        }
         // Cut and fill as the soil volume gets them, against their definition.
         bool ok = false;
         double plus = 0.0, minus = 0.0;
@@ -469,6 +499,10 @@ private:
     EditModeMainWindow* m_window = nullptr;
     QTemporaryDir m_outside;
     TinWholeness m_whole;
+    EditCleanness::Group m_baseGroup;
+    EditCleanness::State m_before;
+    std::size_t m_refusedBefore = 0;
+    std::size_t m_refused = 0;
     Triples m_baseTriples;
     Identities m_openTriangles;
     int m_step = 0;
@@ -509,9 +543,15 @@ TEST_P(SurfaceSequenceTest, EditedTinStaysWhole)
     }
     ScratchSettings::writeStartupDefaults();
     ProjectSession session;
+    std::size_t refused = 0;
     for (unsigned seed = batch.first; seed < batch.first + batch.count; ++seed) {
-        EXPECT_EQ(Sequence(session, seed, batch.steps).run(), "");
+        Sequence sequence(session, seed, batch.steps);
+        EXPECT_EQ(sequence.run(), "");
+        refused += sequence.refusedSnaps();
     }
+    // Snaps refused because a triangle would have folded: reported, to be kept at none.
+    RecordProperty("refusedSnaps", static_cast<int>(refused));
+    std::cout << batch << ": " << refused << " snaps refused" << std::endl;
 }
 
 // 300 sequences of 16 steps.
@@ -520,6 +560,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SurfaceSequenceTest,
                                            Batch{81, 20, 16}, Batch{101, 20, 16}, Batch{121, 20, 16}, Batch{141, 20, 16},
                                            Batch{161, 20, 16}, Batch{181, 20, 16}, Batch{201, 20, 16}, Batch{221, 20, 16},
                                            Batch{241, 20, 16}, Batch{261, 20, 16}, Batch{281, 20, 16}),
+                         batchName);
+
+// 200 sequences of 40 steps, in eight batches that CTest runs side by side.
+INSTANTIATE_TEST_SUITE_P(LongSeeds, SurfaceSequenceTest,
+                         ::testing::Values(Batch{10001, 25, 40}, Batch{10026, 25, 40}, Batch{10051, 25, 40},
+                                           Batch{10076, 25, 40}, Batch{10101, 25, 40}, Batch{10126, 25, 40},
+                                           Batch{10151, 25, 40}, Batch{10176, 25, 40}),
                          batchName);
 
 // Sequences that once failed, each a case of its own: holes along a Slope 2 surface lying on

@@ -1,0 +1,1128 @@
+#include "orlin/util/VertexSnapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <tuple>
+#include <utility>
+
+#include "orlin/core/Edge.h"
+#include "orlin/core/EdgeFactory.h"
+#include "orlin/core/Point.h"
+#include "orlin/core/PointFactory.h"
+#include "orlin/core/Rect.h"
+#include "orlin/core/Tin.h"
+#include "orlin/core/Triangle.h"
+#include "orlin/core/VertexTriple.h"
+#include "orlin/support/AddressMapT.h"
+#include "orlin/support/FixedSizePoolAllocatorT.h"
+#include "orlin/support/HashMix.h"
+
+namespace tin {
+namespace util {
+
+using core::Point;
+using PointPtr = std::shared_ptr<Point>;
+using TrianglePtr = VertexSnapping::TrianglePtr;
+
+namespace {
+
+std::size_t refusedTally = 0;
+
+// Positions within this in x and in y are one (the point factory's tolerance).
+constexpr double SAME_POSITION = 1e-8;
+
+// Whether a and b stand at one plan position.
+bool samePlace(Point const& a, Point const& b)
+{
+    return std::fabs(a.x() - b.x()) <= SAME_POSITION && std::fabs(a.y() - b.y()) <= SAME_POSITION;
+}
+
+// Twice the signed plan area of abc (positive counter-clockwise).
+double doubleArea(Point const& a, Point const& b, Point const& c)
+{
+    return (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
+}
+
+// Counter-clockwise with a height of at least NO_HEIGHT over the longest side.
+bool hasArea(Point const& a, Point const& b, Point const& c)
+{
+    double const area2 = doubleArea(a, b, c);
+    double const longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()),
+                                     std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                     std::hypot(a.x() - c.x(), a.y() - c.y())});
+    return area2 > 0.0 && area2 >= VertexSnapping::NO_HEIGHT * longest;
+}
+
+// The triangle p, q, r over the edge factory's edges (edge i opposite point i), as a TIN makes it.
+TrianglePtr makeTriangle(PointPtr const& p, PointPtr const& q, PointPtr const& r)
+{
+    core::EdgeFactory& edges = core::EdgeFactory::instance();
+    return std::allocate_shared<core::Triangle>(support::FixedSizePoolAllocatorT<core::Triangle>(), p, q, r,
+                                                edges.factory(q, r), edges.factory(r, p),
+                                                edges.factory(p, q));
+}
+
+// A plan position by the bits of its coordinates.
+struct PositionBits {
+    std::uint64_t x;
+    std::uint64_t y;
+    bool operator==(PositionBits const& o) const { return x == o.x && y == o.y; }
+};
+
+PositionBits bitsOf(double x, double y)
+{
+    PositionBits b{};
+    std::memcpy(&b.x, &x, sizeof x);
+    std::memcpy(&b.y, &y, sizeof y);
+    return b;
+}
+
+struct PositionBitsHash {
+    std::size_t operator()(PositionBits const& b) const { return static_cast<std::size_t>(support::mixWords(b.x, b.y)); }
+};
+
+// Cells of NEAR in the plane: the positions within NEAR of one lie in the 3 x 3 cells around it.
+struct Cell {
+    std::int64_t i;
+    std::int64_t j;
+    bool operator==(Cell const& o) const { return i == o.i && j == o.j; }
+};
+
+struct CellHash {
+    std::size_t operator()(Cell const& c) const
+    {
+        return static_cast<std::size_t>(
+            support::mixWords(static_cast<std::uint64_t>(c.i), static_cast<std::uint64_t>(c.j)));
+    }
+};
+
+Cell cellOf(double x, double y)
+{
+    return Cell{static_cast<std::int64_t>(std::floor(x / VertexSnapping::NEAR)),
+                static_cast<std::int64_t>(std::floor(y / VertexSnapping::NEAR))};
+}
+
+// One cleaning run over a change.
+class Cleaner {
+public:
+    Cleaner(core::Tin const& tin, VertexSnapping::Change& change, core::Tin const* own)
+        : m_tin(tin), m_change(change)
+    {
+        if (m_change.tags.size() != m_change.added.size()) {
+            m_change.tags.assign(m_change.added.size(), 0);
+        }
+        if (own != nullptr) {
+            for (auto const& t : own->allTriangles()) {
+                for (int k = 0; k < 3; ++k) {
+                    m_ownPositions.insert(bitsOf(t->point(k)->x(), t->point(k)->y()));
+                }
+            }
+        }
+    }
+
+    VertexSnapping::Outcome run()
+    {
+        orient();
+        gatherVertices();
+        snapAll();
+        restoreRemoved();
+        compact();
+        return m_outcome;
+    }
+
+private:
+    // How a vertex stands to the TIN before the edit.
+    enum class Kind : char {
+        New,      // brought by the edit: only added triangles hold it
+        Kept,     // held by the TIN and by the edited TIN
+        Unknown,  // of an added triangle, not asked yet (only a vertex in a cluster is)
+    };
+
+    struct Vertex {
+        PointPtr point;
+        Kind kind;
+        std::uint32_t cluster;
+    };
+
+    // The vertices at one plan position.
+    struct Cluster {
+        double x;
+        double y;
+        // The first member and the others (most positions have one vertex).
+        std::uint32_t first = NONE;
+        std::vector<std::uint32_t> more;
+        bool kept = false;       // holds a kept vertex: it does not move
+        bool atFormer = false;   // stands where the TIN had a vertex the edit removes
+        bool atOwn = false;      // stands where the edit's own TIN has a vertex
+        bool movable = false;    // holds a new vertex and no kept one
+        bool gone = false;       // moved onto another
+
+        std::vector<std::uint32_t> members() const
+        {
+            std::vector<std::uint32_t> all;
+            if (first != NONE) {
+                all.push_back(first);
+            }
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        }
+        void add(std::uint32_t v) { (first == NONE ? first : more.emplace_back()) = v; }
+
+        // The order in which targets are preferred and movers go (lower first as a target).
+        int rank() const { return kept ? 0 : atFormer ? 1 : atOwn ? 2 : 3; }
+        // Both of the TIN before the edit, or both of the edit's own TIN.
+        bool exemptWith(Cluster const& o) const
+        {
+            return ((kept || atFormer) && (o.kept || o.atFormer)) || (atOwn && o.atOwn);
+        }
+    };
+
+    // The new triangles in counter-clockwise order.
+    void orient()
+    {
+        for (auto& t : m_change.added) {
+            if (doubleArea(*t->point1(), *t->point2(), *t->point3()) < 0.0 && !m_tin.containsTriangle(t)) {
+                t = makeTriangle(t->point1(), t->point3(), t->point2());
+                ++m_outcome.turned;
+            }
+        }
+    }
+
+    // Every vertex of the added triangles with the added triangles at it, and the kept vertices
+    // near the removed region (a kept vertex within NEAR of a new one lies within NEAR of that
+    // region's boundary); the positions of those that lie within NEAR of another become
+    // clusters, the rest cannot take part in a snap.
+    void gatherVertices()
+    {
+        m_removed.reserve(m_change.removed.size());
+        for (auto const& t : m_change.removed) {
+            m_removed.insert(t.get(), true);
+        }
+        // A surface has about half as many vertices as triangles.
+        m_index.reserve(m_change.added.size() / 2 + 16);
+        m_vertices.reserve(m_change.added.size() / 2 + 16);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> held;
+        held.reserve(3 * m_change.added.size());
+        for (std::uint32_t i = 0; i < m_change.added.size(); ++i) {
+            auto const& t = m_change.added[i];
+            for (int k = 0; k < 3; ++k) {
+                PointPtr const& p = t->point(k);
+                std::uint32_t const* found = m_index.find(p.get());
+                held.emplace_back(found != nullptr ? *found : addVertex(p, Kind::Unknown), i);
+            }
+        }
+        listTriangles(held);
+        if (m_change.added.empty()) {
+            return;
+        }
+        for (core::Edge const* e : boundarySides()) {
+            nearSide(*e->point1(), *e->point2());
+        }
+        clusterNearOnes();
+    }
+
+    // The sides of the removed region's boundary: those one removed triangle has.
+    std::vector<core::Edge const*> boundarySides() const
+    {
+        support::AddressMapT<core::Edge, std::uint8_t> count;
+        count.reserve(3 * m_change.removed.size() / 2 + 16);
+        for (auto const& t : m_change.removed) {
+            for (int k = 0; k < 3; ++k) {
+                ++count[t->edge(k).get()];
+            }
+        }
+        std::vector<core::Edge const*> boundary;
+        for (auto const& t : m_change.removed) {
+            for (int k = 0; k < 3; ++k) {
+                if (*count.find(t->edge(k).get()) == 1) {
+                    boundary.push_back(t->edge(k).get());
+                }
+            }
+        }
+        return boundary;
+    }
+
+    // Files every vertex of a triangle that stays within NEAR of side a - b as kept.
+    void nearSide(Point const& a, Point const& b)
+    {
+        double const near = VertexSnapping::NEAR;
+        core::Rect const box(std::min(a.x(), b.x()) - near, std::min(a.y(), b.y()) - near,
+                             std::max(a.x(), b.x()) + near, std::max(a.y(), b.y()) + near);
+        double const dx = b.x() - a.x(), dy = b.y() - a.y();
+        double const length2 = dx * dx + dy * dy;
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            if (m_removed.find(t.get()) != nullptr) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                PointPtr const& p = t->point(k);
+                if (m_index.find(p.get()) != nullptr) {
+                    continue;
+                }
+                double const u = length2 > 0.0 ? std::clamp(((p->x() - a.x()) * dx + (p->y() - a.y()) * dy) / length2, 0.0, 1.0) : 0.0;
+                if (std::hypot(p->x() - (a.x() + u * dx), p->y() - (a.y() + u * dy)) < near) {
+                    addVertex(p, Kind::Kept);
+                }
+            }
+        }
+    }
+
+    // Clusters the vertices that lie within NEAR of another not at their position, with those
+    // at their positions: the vertices sorted by cells of NEAR, each compared with the ones in
+    // the 3 x 3 cells around it.
+    void clusterNearOnes()
+    {
+        struct Filed {
+            std::int64_t j;
+            std::int64_t i;
+            std::uint32_t v;
+            bool operator<(Filed const& o) const { return std::tie(j, i, v) < std::tie(o.j, o.i, o.v); }
+        };
+        std::vector<Filed> filed;
+        filed.reserve(m_vertices.size());
+        for (std::uint32_t v = 0; v < m_vertices.size(); ++v) {
+            Cell const c = cellOf(m_vertices[v].point->x(), m_vertices[v].point->y());
+            filed.push_back(Filed{c.j, c.i, v});
+        }
+        std::sort(filed.begin(), filed.end());
+        std::vector<std::uint32_t> near;
+        for (Filed const& f : filed) {
+            Point const& p = *m_vertices[f.v].point;
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto it = std::lower_bound(filed.begin(), filed.end(), Filed{f.j + dj, f.i - 1, 0});
+                for (; it != filed.end() && it->j == f.j + dj && it->i <= f.i + 1; ++it) {
+                    Point const& q = *m_vertices[it->v].point;
+                    if (it->v != f.v && !samePlace(p, q) && std::hypot(q.x() - p.x(), q.y() - p.y()) < VertexSnapping::NEAR) {
+                        near.push_back(f.v);
+                        dj = 2;
+                        break;
+                    }
+                }
+            }
+        }
+        for (std::uint32_t v : near) {
+            cluster(v);
+            // The others at its position go with it.
+            Point const& p = *m_vertices[v].point;
+            Cell const home = cellOf(p.x(), p.y());
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto it = std::lower_bound(filed.begin(), filed.end(), Filed{home.j + dj, home.i - 1, 0});
+                for (; it != filed.end() && it->j == home.j + dj && it->i <= home.i + 1; ++it) {
+                    if (samePlace(p, *m_vertices[it->v].point)) {
+                        cluster(it->v);
+                    }
+                }
+            }
+        }
+    }
+
+    // The added triangles of each vertex, from (vertex, triangle) pairs.
+    void listTriangles(std::vector<std::pair<std::uint32_t, std::uint32_t>> const& held)
+    {
+        m_listStart.assign(m_vertices.size() + 1, 0);
+        for (auto const& h : held) {
+            ++m_listStart[h.first + 1];
+        }
+        for (std::size_t v = 1; v < m_listStart.size(); ++v) {
+            m_listStart[v] += m_listStart[v - 1];
+        }
+        m_list.resize(held.size());
+        std::vector<std::uint32_t> fill(m_listStart.begin(), m_listStart.end() - 1);
+        for (auto const& h : held) {
+            m_list[fill[h.first]++] = h.second;
+        }
+    }
+
+    std::uint32_t addVertex(PointPtr const& p, Kind kind)
+    {
+        auto const v = static_cast<std::uint32_t>(m_vertices.size());
+        m_vertices.push_back(Vertex{p, kind, NONE});
+        m_index.insert(p.get(), v);
+        return v;
+    }
+
+    // Files vertex v in the cluster at its position (once), learning how it stands to the TIN.
+    void cluster(std::uint32_t v)
+    {
+        Vertex& vertex = m_vertices[v];
+        if (vertex.cluster != NONE) {
+            return;
+        }
+        if (vertex.kind == Kind::Unknown) {
+            vertex.kind = m_tin.findTriangleFromPoint(vertex.point).empty() ? Kind::New : Kind::Kept;
+        }
+        std::uint32_t const c = clusterAt(vertex.point->x(), vertex.point->y());
+        vertex.cluster = c;
+        m_clusters[c].add(v);
+        note(c, vertex);
+    }
+
+    void note(std::uint32_t c, Vertex const& v)
+    {
+        Cluster& cluster = m_clusters[c];
+        if (v.kind == Kind::Kept) {
+            cluster.kept = true;
+            cluster.movable = false;
+        } else {
+            cluster.movable = !cluster.kept;
+        }
+        cluster.atOwn = cluster.atOwn || m_ownPositions.count(bitsOf(v.point->x(), v.point->y())) != 0;
+        cluster.atFormer = cluster.atFormer || isFormerPosition(*v.point);
+    }
+
+    // Whether a vertex of the TIN that the edit drops stands at p's position: one that no added
+    // triangle holds, under the added triangles (a vertex of the TIN outside them is kept).
+    bool isFormerPosition(Point const& p) const
+    {
+        core::Rect const box(p.x() - SAME_POSITION, p.y() - SAME_POSITION, p.x() + SAME_POSITION, p.y() + SAME_POSITION);
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& q = *t->point(k);
+                if (samePlace(p, q) && m_index.find(&q) == nullptr && m_removed.find(t.get()) != nullptr) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Visits the clusters filed in the 3 x 3 cells around (x, y), which hold every one within
+    // NEAR of it, until visit returns true; whether one did.
+    template <typename Visit>
+    bool anyClusterAround(double x, double y, Visit visit) const
+    {
+        Cell const home = cellOf(x, y);
+        for (std::int64_t di = -1; di <= 1; ++di) {
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto const it = m_cells.find(Cell{home.i + di, home.j + dj});
+                if (it == m_cells.end()) {
+                    continue;
+                }
+                for (std::uint32_t c = it->second; c != NONE; c = m_nextInCell[c]) {
+                    if (visit(c)) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    // The cluster at (x, y) within SAME_POSITION, made when there is none.
+    std::uint32_t clusterAt(double x, double y)
+    {
+        std::uint32_t found = NONE;
+        anyClusterAround(x, y, [&](std::uint32_t c) {
+            if (std::fabs(m_clusters[c].x - x) <= SAME_POSITION && std::fabs(m_clusters[c].y - y) <= SAME_POSITION) {
+                found = c;
+            }
+            return found != NONE;
+        });
+        if (found != NONE) {
+            return found;
+        }
+        auto const c = static_cast<std::uint32_t>(m_clusters.size());
+        m_clusters.push_back(Cluster{x, y});
+        auto const filed = m_cells.emplace(cellOf(x, y), c);
+        m_nextInCell.push_back(filed.second ? NONE : filed.first->second);
+        filed.first->second = c;
+        return c;
+    }
+
+    // The clusters of the edited TIN within NEAR of c, not exempt with it, in the order they
+    // are tried as targets.
+    std::vector<std::uint32_t> targetsOf(std::uint32_t c) const
+    {
+        Cluster const& m = m_clusters[c];
+        std::vector<std::pair<std::tuple<int, double, double, double>, std::uint32_t>> found;
+        anyClusterAround(m.x, m.y, [&](std::uint32_t o) {
+            Cluster const& t = m_clusters[o];
+            double const d = std::hypot(t.x - m.x, t.y - m.y);
+            if (o != c && !t.gone && !m.exemptWith(t) && d < VertexSnapping::NEAR) {
+                found.push_back({std::make_tuple(t.rank(), d, t.x, t.y), o});
+            }
+            return false;
+        });
+        std::sort(found.begin(), found.end());
+        std::vector<std::uint32_t> order;
+        for (auto const& f : found) {
+            order.push_back(f.second);
+        }
+        return order;
+    }
+
+    // The movable clusters, vertices the edit computed first, then its own, then those at
+    // former positions; each onto the first target it can take.
+    void snapAll()
+    {
+        // In the order of rank and position, not of the lists: an edit gives the same result
+        // whatever order its triangles came in.
+        std::vector<std::uint32_t> movers;
+        for (std::uint32_t c = 0; c < m_clusters.size(); ++c) {
+            if (m_clusters[c].movable) {
+                movers.push_back(c);
+            }
+        }
+        std::sort(movers.begin(), movers.end(), [&](std::uint32_t a, std::uint32_t b) {
+            Cluster const& p = m_clusters[a];
+            Cluster const& q = m_clusters[b];
+            return std::make_tuple(-p.rank(), p.x, p.y) < std::make_tuple(-q.rank(), q.x, q.y);
+        });
+        // A snap refused now may be made once a neighbour has moved (the neighbour's own short
+        // side was what folded): passes over the refused ones while any snap is made.
+        std::vector<std::uint32_t> refused;
+        for (bool progress = true; progress && !movers.empty();) {
+            progress = false;
+            refused.clear();
+            for (std::uint32_t const c : movers) {
+                if (m_clusters[c].gone || !m_clusters[c].movable) {
+                    continue;
+                }
+                std::vector<std::uint32_t> const targets = targetsOf(c);
+                if (targets.empty()) {
+                    continue;
+                }
+                if (std::any_of(targets.begin(), targets.end(), [&](std::uint32_t t) { return moveOnto(c, t); })) {
+                    ++m_outcome.snapped;
+                    progress = true;
+                } else {
+                    refused.push_back(c);
+                }
+            }
+            movers.swap(refused);
+        }
+        m_outcome.refused = movers.size();
+    }
+
+    // The added triangles that hold a vertex of cluster c, each once.
+    std::vector<std::uint32_t> trianglesAt(Cluster const& c) const
+    {
+        std::vector<std::uint32_t> found;
+        for (std::uint32_t v : c.members()) {
+            std::vector<std::uint32_t> const of = trianglesOf(m_vertices[v].point.get());
+            found.insert(found.end(), of.begin(), of.end());
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+    std::uint32_t clusterOf(Point const* p) const
+    {
+        std::uint32_t const* v = m_index.find(p);
+        return v == nullptr ? NONE : m_vertices[*v].cluster;
+    }
+
+    // Whether moving cluster c onto target keeps the TIN's outline: c lies inside, or on a
+    // straight piece of the outline whose next vertex along it is the target.
+    bool keepsOutline(std::uint32_t c, std::uint32_t target, std::vector<std::uint32_t> const& around) const
+    {
+        // The neighbours by position, with the number of triangles on the side to each.
+        std::vector<std::pair<Point const*, int>> sides;
+        auto count = [&](Point const* other) {
+            for (auto& side : sides) {
+                if (samePlace(*side.first, *other)) {
+                    ++side.second;
+                    return;
+                }
+            }
+            sides.emplace_back(other, 1);
+        };
+        for (std::uint32_t i : around) {
+            auto const& t = *m_change.added[i];
+            for (int k = 0; k < 3; ++k) {
+                bool const a = clusterOf(t.point(k).get()) == c;
+                bool const b = clusterOf(t.point(k + 1).get()) == c;
+                if (a != b) {
+                    count((a ? t.point(k + 1) : t.point(k)).get());
+                }
+            }
+        }
+        std::vector<Point const*> outline;
+        for (auto const& side : sides) {
+            if (side.second == 1) {
+                outline.push_back(side.first);
+            }
+        }
+        if (outline.empty()) {
+            return true;
+        }
+        Cluster const& onto = m_clusters[target];
+        Point const at(onto.x, onto.y, 0.0);
+        if (outline.size() != 2 || !(samePlace(*outline[0], at) || samePlace(*outline[1], at))) {
+            return false;
+        }
+        return onSegment(m_clusters[c], outline[0]->x(), outline[0]->y(), outline[1]->x(), outline[1]->y());
+    }
+
+    // Whether the cluster stands on the segment from (ax, ay) to (bx, by), within 1e-9 of it
+    // and between its ends.
+    static bool onSegment(Cluster const& m, double ax, double ay, double bx, double by)
+    {
+        double const dx = bx - ax, dy = by - ay;
+        double const length = std::hypot(dx, dy);
+        if (!(length > 0.0)) {
+            return false;
+        }
+        double const off = std::fabs(dx * (m.y - ay) - dy * (m.x - ax)) / length;
+        double const along = (dx * (m.x - ax) + dy * (m.y - ay)) / length;
+        return off <= 1e-9 && along > 0.0 && along < length;
+    }
+
+    // Moves cluster c onto target, when no triangle folds and the outline stays.
+    bool snap(std::uint32_t c, std::uint32_t target)
+    {
+        Cluster const& from = m_clusters[c];
+        Cluster const& onto = m_clusters[target];
+        // What each vertex at c becomes.
+        std::unordered_map<Point const*, PointPtr> becomes;
+        std::vector<PointPtr> made;
+        std::vector<std::uint32_t> const ontoMembers = onto.members();
+        for (std::uint32_t v : from.members()) {
+            Vertex const& m = m_vertices[v];
+            PointPtr best;
+            double bestDz = VertexSnapping::SAME_HEIGHT;
+            for (std::uint32_t w : ontoMembers) {
+                Vertex const& o = m_vertices[w];
+                double const dz = std::fabs(o.point->elevation() - m.point->elevation());
+                if (dz <= bestDz) {
+                    best = o.point;
+                    bestDz = dz;
+                }
+            }
+            if (!best) {
+                best = core::PointFactory::instance().factory(Point(onto.x, onto.y, m.point->elevation()), false);
+                made.push_back(best);
+            }
+            becomes.emplace(m.point.get(), best);
+        }
+        std::vector<std::uint32_t> const around = trianglesAt(from);
+        if (!keepsOutline(c, target, around)) {
+            return false;
+        }
+        auto atTarget = [&](PointPtr const& p) {
+            return clusterOf(p.get()) == target ||
+                   std::find(made.begin(), made.end(), p) != made.end();
+        };
+        // The triangles after the move: null where one has no area left.
+        std::vector<std::array<PointPtr, 3>> corners(around.size());
+        std::vector<bool> drop(around.size(), false);
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            auto const& t = *m_change.added[around[n]];
+            int onTarget = 0;
+            for (int k = 0; k < 3; ++k) {
+                auto const it = becomes.find(t.point(k).get());
+                corners[n][static_cast<std::size_t>(k)] = it == becomes.end() ? t.point(k) : it->second;
+                onTarget += atTarget(corners[n][static_cast<std::size_t>(k)]) ? 1 : 0;
+            }
+            if (onTarget >= 2) {
+                drop[n] = true;
+                continue;
+            }
+            bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
+            bool const has = hasArea(*corners[n][0], *corners[n][1], *corners[n][2]);
+            if (had ? !has
+                    : doubleArea(*corners[n][0], *corners[n][1], *corners[n][2]) <
+                          doubleArea(*t.point1(), *t.point2(), *t.point3())) {
+                return false;
+            }
+        }
+        // Made: the vertices that keep their elevations join the target.
+        for (PointPtr const& p : made) {
+            if (m_index.find(p.get()) == nullptr) {
+                auto const v = static_cast<std::uint32_t>(m_vertices.size());
+                m_vertices.push_back(Vertex{p, Kind::New, target});
+                m_index.insert(p.get(), v);
+                m_clusters[target].add(v);
+            }
+        }
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            std::uint32_t const i = around[n];
+            if (drop[n]) {
+                m_change.added[i] = nullptr;
+                continue;
+            }
+            m_change.added[i] = makeTriangle(corners[n][0], corners[n][1], corners[n][2]);
+            m_changed.insert(i);
+            noteTriangle(i);
+        }
+        Cluster& moved = m_clusters[c];
+        moved.gone = true;
+        Cluster& into = m_clusters[target];
+        into.atFormer = into.atFormer || moved.atFormer;
+        into.atOwn = into.atOwn || moved.atOwn;
+        for (std::uint32_t v : moved.members()) {
+            m_vertices[v].cluster = target;
+        }
+        return true;
+    }
+
+    // Cluster c onto target: moved, else dissolved, else the same once the sides between them
+    // are flipped away.
+    bool moveOnto(std::uint32_t c, std::uint32_t target)
+    {
+        return snap(c, target) || dissolve(c, target) ||
+               (flipTowards(c, target) && (snap(c, target) || dissolve(c, target)));
+    }
+
+    // The one vertex of c that the edited TIN holds, or null.
+    PointPtr soleVertex(Cluster const& c) const
+    {
+        return c.first != NONE && c.more.empty() ? m_vertices[c.first].point : nullptr;
+    }
+
+    // Flips the sides of added triangles that part the one vertex at c from the one at target
+    // (a side the straight line between them crosses), each where the two triangles on it form
+    // a convex quadrilateral, until the two are neighbours: a vertex a hair beside a side, with
+    // the one it should meet just across. False when they are not neighbours after a few flips.
+    bool flipTowards(std::uint32_t c, std::uint32_t target)
+    {
+        PointPtr const m = soleVertex(m_clusters[c]);
+        PointPtr const w = soleVertex(m_clusters[target]);
+        if (!m || !w) {
+            return false;
+        }
+        for (int round = 0; round < 4; ++round) {
+            std::vector<std::uint32_t> const around = trianglesAt(m_clusters[c]);
+            bool crossed = false;
+            for (std::uint32_t i : around) {
+                auto const& t = *m_change.added[i];
+                if (t.point1() == w || t.point2() == w || t.point3() == w) {
+                    return true;
+                }
+            }
+            for (std::uint32_t i : around) {
+                auto const t = m_change.added[i];
+                int k = 0;
+                while (k < 3 && t->point(k) != m) {
+                    ++k;
+                }
+                PointPtr const a = t->point(k + 1);
+                PointPtr const b = t->point(k + 2);
+                double const sa = doubleArea(*m, *w, *a), sb = doubleArea(*m, *w, *b);
+                double const sm = doubleArea(*a, *b, *m), sw = doubleArea(*a, *b, *w);
+                if (!((sa > 0.0 && sb < 0.0) || (sa < 0.0 && sb > 0.0)) || !((sm > 0.0) != (sw > 0.0))) {
+                    continue;
+                }
+                // The triangle across a - b, and its third corner q.
+                std::uint32_t j = NONE;
+                PointPtr q;
+                for (std::uint32_t o : trianglesOf(a.get())) {
+                    auto const& u = m_change.added[o];
+                    if (o == i) {
+                        continue;
+                    }
+                    int has = 0;
+                    PointPtr third;
+                    for (int n = 0; n < 3; ++n) {
+                        if (u->point(n) == a || u->point(n) == b) {
+                            ++has;
+                        } else {
+                            third = u->point(n);
+                        }
+                    }
+                    if (has == 2) {
+                        j = o;
+                        q = third;
+                    }
+                }
+                // Across a side the edit did not touch lies a kept triangle: it joins the
+                // triangles the edit removes.
+                TrianglePtr kept;
+                if (j == NONE) {
+                    for (auto const& u : m_tin.findTriangleFromEdge(core::EdgeFactory::instance().factory(a, b))) {
+                        if (m_removed.find(u.get()) == nullptr) {
+                            kept = u;
+                            for (int n = 0; n < 3; ++n) {
+                                if (u->point(n) != a && u->point(n) != b) {
+                                    q = u->point(n);
+                                }
+                            }
+                        }
+                    }
+                }
+                if ((j == NONE && !kept) || !q || !hasArea(*m, *a, *q) || !hasArea(*m, *q, *b)) {
+                    return false;
+                }
+                if (kept) {
+                    m_change.removed.push_back(kept);
+                    m_removed.insert(kept.get(), true);
+                    if (m_index.find(q.get()) == nullptr) {
+                        addVertex(q, Kind::Kept);
+                    }
+                    j = static_cast<std::uint32_t>(m_change.added.size());
+                    m_change.added.push_back(nullptr);
+                    m_change.tags.push_back(m_change.tags[i]);
+                }
+                m_change.added[i] = makeTriangle(m, a, q);
+                m_change.added[j] = makeTriangle(m, q, b);
+                for (std::uint32_t n : {i, j}) {
+                    m_changed.insert(n);
+                    noteTriangle(n);
+                }
+                ++m_outcome.flipped;
+                crossed = true;
+                break;
+            }
+            if (!crossed) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // The added triangles that hold p.
+    std::vector<std::uint32_t> trianglesOf(Point const* p) const
+    {
+        std::vector<std::uint32_t> found;
+        std::uint32_t const* v = m_index.find(p);
+        if (v == nullptr) {
+            return found;
+        }
+        auto consider = [&](std::uint32_t i) {
+            auto const& t = m_change.added[i];
+            if (t && (t->point1().get() == p || t->point2().get() == p || t->point3().get() == p) &&
+                std::find(found.begin(), found.end(), i) == found.end()) {
+                found.push_back(i);
+            }
+        };
+        if (*v + 1 < m_listStart.size()) {
+            for (std::uint32_t j = m_listStart[*v]; j < m_listStart[*v + 1]; ++j) {
+                consider(m_list[j]);
+            }
+        }
+        auto const more = m_moreTriangles.find(*v);
+        if (more != m_moreTriangles.end()) {
+            for (std::uint32_t i : more->second) {
+                consider(i);
+            }
+        }
+        return found;
+    }
+
+    // The neighbours of m in the triangles `around`, in order counter-clockwise: a closed ring
+    // (the first not repeated at the end), or a path from the neighbour after which no triangle
+    // follows to the one before which none does. False when they form neither.
+    bool ringOf(PointPtr const& m, std::vector<std::uint32_t> const& around, std::vector<PointPtr>* ring,
+                bool* closed) const
+    {
+        std::unordered_map<Point const*, PointPtr> next;
+        std::unordered_set<Point const*> targets;
+        for (std::uint32_t i : around) {
+            auto const& t = *m_change.added[i];
+            int k = 0;
+            while (k < 3 && t.point(k) != m) {
+                ++k;
+            }
+            if (k == 3 || !next.emplace(t.point(k + 1).get(), t.point(k + 2)).second) {
+                return false;
+            }
+            targets.insert(t.point(k + 2).get());
+        }
+        if (next.empty()) {
+            return false;
+        }
+        // A path starts where no side arrives; a ring anywhere.
+        PointPtr start = next.begin()->second;
+        *closed = true;
+        for (auto const& [from, to] : next) {
+            (void)to;
+            if (targets.count(from) == 0) {
+                for (std::uint32_t i : around) {
+                    auto const& t = *m_change.added[i];
+                    for (int k = 0; k < 3; ++k) {
+                        if (t.point(k).get() == from) {
+                            start = t.point(k);
+                        }
+                    }
+                }
+                *closed = false;
+            }
+        }
+        ring->clear();
+        PointPtr at = start;
+        for (std::size_t n = 0; n <= next.size(); ++n) {
+            ring->push_back(at);
+            auto const it = next.find(at.get());
+            if (it == next.end()) {
+                return !*closed && n == next.size();
+            }
+            at = it->second;
+        }
+        if (!*closed || ring->back() != ring->front()) {
+            return false;
+        }
+        ring->pop_back();
+        return true;
+    }
+
+    // Triangulates the counter-clockwise polygon ear by ear, the roundest ear first (out,
+    // appended); false when some step finds no ear with area and no corner inside.
+    static bool clipEars(std::vector<PointPtr> polygon, std::vector<std::array<PointPtr, 3>>* out)
+    {
+        while (polygon.size() > 3) {
+            std::size_t const n = polygon.size();
+            std::size_t best = n;
+            double bestShape = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                Point const& p = *polygon[(k + n - 1) % n];
+                Point const& q = *polygon[k];
+                Point const& r = *polygon[(k + 1) % n];
+                if (!hasArea(p, q, r)) {
+                    continue;
+                }
+                bool empty = true;
+                for (std::size_t o = 0; o < n && empty; ++o) {
+                    Point const& x = *polygon[o];
+                    if (&x != &p && &x != &q && &x != &r) {
+                        empty = !(doubleArea(p, q, x) >= 0.0 && doubleArea(q, r, x) >= 0.0 && doubleArea(r, p, x) >= 0.0);
+                    }
+                }
+                double const longest = std::max({std::hypot(q.x() - p.x(), q.y() - p.y()),
+                                                 std::hypot(r.x() - q.x(), r.y() - q.y()),
+                                                 std::hypot(p.x() - r.x(), p.y() - r.y())});
+                double const shape = doubleArea(p, q, r) / (longest * longest);
+                if (empty && shape > bestShape) {
+                    best = k;
+                    bestShape = shape;
+                }
+            }
+            if (best == n) {
+                return false;
+            }
+            out->push_back({polygon[(best + n - 1) % n], polygon[best], polygon[(best + 1) % n]});
+            polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+        if (!hasArea(*polygon[0], *polygon[1], *polygon[2])) {
+            return false;
+        }
+        out->push_back({polygon[0], polygon[1], polygon[2]});
+        return true;
+    }
+
+    // Where moving the vertices at c onto target would fold a triangle, they leave and the
+    // polygon around each is triangulated again (clipEars):
+    //  - one vertex inside the TIN, its neighbours once around it, one of them target's vertex
+    //    of its elevation (SAME_HEIGHT): the vertex still goes into that one;
+    //  - vertices on one straight line between two positions, each with its neighbours on one
+    //    side of it (a vertical step along a surface's outline, or the TIN's own outline), each
+    //    within SAME_HEIGHT of the straight line between its two neighbours on that line: the
+    //    line goes straight through where they stood.
+    bool dissolve(std::uint32_t c, std::uint32_t target)
+    {
+        struct Member {
+            PointPtr point;
+            std::vector<std::uint32_t> around;
+            std::vector<PointPtr> ring;
+            bool closed = false;
+        };
+        std::vector<Member> members;
+        for (std::uint32_t v : m_clusters[c].members()) {
+            Member m;
+            m.point = m_vertices[v].point;
+            m.around = trianglesOf(m.point.get());
+            if (m.around.empty()) {
+                continue;
+            }
+            if (!ringOf(m.point, m.around, &m.ring, &m.closed)) {
+                return false;
+            }
+            for (std::size_t a = 0; a < m.ring.size(); ++a) {
+                for (std::size_t b = a + 1; b < m.ring.size(); ++b) {
+                    if (samePlace(*m.ring[a], *m.ring[b])) {
+                        return false;  // the ring touches itself at a vertical step
+                    }
+                }
+            }
+            members.push_back(std::move(m));
+        }
+        if (members.empty()) {
+            return false;
+        }
+        if (members.front().closed) {
+            if (members.size() != 1) {
+                return false;
+            }
+        } else if (!onSegment(m_clusters[c], members.front().ring.front()->x(), members.front().ring.front()->y(),
+                              members.front().ring.back()->x(), members.front().ring.back()->y())) {
+            return false;
+        }
+        std::vector<std::array<PointPtr, 3>> made;
+        std::vector<std::uint32_t> around;
+        Point const& p = *members.front().ring.front();
+        Point const& q = *members.front().ring.back();
+        for (Member const& m : members) {
+            if (m.closed != members.front().closed) {
+                return false;
+            }
+            if (!m.closed) {
+                // Each side of the step between the same two positions.
+                Point const& s = *m.ring.front();
+                Point const& e = *m.ring.back();
+                if (!((samePlace(s, p) && samePlace(e, q)) || (samePlace(s, q) && samePlace(e, p))) || !onChord(m)) {
+                    return false;
+                }
+            }
+            std::size_t const before = made.size();
+            if (!clipEars(m.ring, &made)) {
+                return false;
+            }
+            if (m.closed && !keepsElevation(m, c, target, made.begin() + static_cast<std::ptrdiff_t>(before), made.end())) {
+                return false;
+            }
+            around.insert(around.end(), m.around.begin(), m.around.end());
+        }
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            std::uint32_t const i = around[n];
+            if (n >= made.size()) {
+                m_change.added[i] = nullptr;
+                continue;
+            }
+            m_change.added[i] = makeTriangle(made[n][0], made[n][1], made[n][2]);
+            m_changed.insert(i);
+            noteTriangle(i);
+        }
+        m_clusters[c].gone = true;
+        return true;
+    }
+
+    // Whether the vertex inside, gone, still goes into the TIN: one of its neighbours is
+    // target's vertex of its elevation, or the new triangles give its position its elevation
+    // within SAME_HEIGHT.
+    template <typename Member, typename Iterator>
+    bool keepsElevation(Member const& m, std::uint32_t c, std::uint32_t target, Iterator begin, Iterator end) const
+    {
+        for (PointPtr const& p : m.ring) {
+            if (clusterOf(p.get()) == target &&
+                std::fabs(p->elevation() - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT) {
+                return true;
+            }
+        }
+        Cluster const& at = m_clusters[c];
+        Point const here(at.x, at.y, 0.0);
+        for (auto it = begin; it != end; ++it) {
+            Point const& a = *(*it)[0];
+            Point const& b = *(*it)[1];
+            Point const& d = *(*it)[2];
+            double const whole = doubleArea(a, b, d);
+            double const u = doubleArea(here, b, d) / whole, v = doubleArea(a, here, d) / whole;
+            double const w = 1.0 - u - v;
+            if (u >= -1e-9 && v >= -1e-9 && w >= -1e-9) {
+                double const z = u * a.elevation() + v * b.elevation() + w * d.elevation();
+                return std::fabs(z - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT;
+            }
+        }
+        return false;
+    }
+
+    // Whether a member on a straight line lies within SAME_HEIGHT of the line's elevation
+    // between its neighbours along it.
+    template <typename Member>
+    static bool onChord(Member const& m)
+    {
+        Point const& a = *m.ring.front();
+        Point const& b = *m.ring.back();
+        double const length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        double const along = std::hypot(m.point->x() - a.x(), m.point->y() - a.y()) / length;
+        double const z = a.elevation() + along * (b.elevation() - a.elevation());
+        return std::fabs(z - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT;
+    }
+
+    // Files added triangle i under its new vertices.
+    void noteTriangle(std::uint32_t i)
+    {
+        auto const& t = *m_change.added[i];
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t const* v = m_index.find(t.point(k).get());
+            if (v != nullptr) {
+                m_moreTriangles[*v].push_back(i);
+            }
+        }
+    }
+
+    // Snapped triangles over the vertices of a removed one are that one again.
+    void restoreRemoved()
+    {
+        if (m_changed.empty() || m_change.removed.empty()) {
+            return;
+        }
+        std::unordered_map<core::VertexTriple, std::size_t, core::VertexTripleHash> byVertices;
+        for (std::size_t j = 0; j < m_change.removed.size(); ++j) {
+            byVertices.emplace(core::vertexTriple(*m_change.removed[j]), j);
+        }
+        std::vector<std::uint32_t> changed(m_changed.begin(), m_changed.end());
+        std::sort(changed.begin(), changed.end());
+        for (std::uint32_t i : changed) {
+            auto const& t = m_change.added[i];
+            if (!t) {
+                continue;
+            }
+            auto const it = byVertices.find(core::vertexTriple(*t));
+            if (it == byVertices.end() || !m_change.removed[it->second]) {
+                continue;
+            }
+            m_change.added[i] = nullptr;
+            m_change.removed[it->second] = nullptr;
+            ++m_outcome.restored;
+        }
+    }
+
+    void compact()
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_change.added.size(); ++i) {
+            if (m_change.added[i]) {
+                m_change.added[kept] = std::move(m_change.added[i]);
+                m_change.tags[kept] = m_change.tags[i];
+                ++kept;
+            }
+        }
+        m_change.added.resize(kept);
+        m_change.tags.resize(kept);
+        m_change.removed.erase(std::remove(m_change.removed.begin(), m_change.removed.end(), nullptr),
+                               m_change.removed.end());
+    }
+
+    static constexpr std::uint32_t NONE = 0xffffffffu;
+
+    core::Tin const& m_tin;
+    VertexSnapping::Change& m_change;
+    std::unordered_set<PositionBits, PositionBitsHash> m_ownPositions;
+    support::AddressMapT<core::Triangle, bool> m_removed;
+    std::vector<Vertex> m_vertices;
+    support::AddressMapT<Point, std::uint32_t> m_index;
+    // The added triangles (by number) of each vertex: those of the first gathering in
+    // m_list[m_listStart[v] .. m_listStart[v + 1]), the ones made since in m_moreTriangles. A
+    // number may stay after its triangle was replaced by one without the vertex.
+    std::vector<std::uint32_t> m_listStart;
+    std::vector<std::uint32_t> m_list;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> m_moreTriangles;
+    std::vector<Cluster> m_clusters;
+    // The clusters by cell: the last filed, each one's predecessor in its cell.
+    std::unordered_map<Cell, std::uint32_t, CellHash> m_cells;
+    std::vector<std::uint32_t> m_nextInCell;
+    std::unordered_set<std::uint32_t> m_changed;
+    VertexSnapping::Outcome m_outcome;
+};
+
+}  // namespace
+
+VertexSnapping::Outcome VertexSnapping::clean(core::Tin const& tin, Change* change, core::Tin const* own)
+{
+    Outcome const outcome = Cleaner(tin, *change, own).run();
+    refusedTally += outcome.refused;
+    return outcome;
+}
+
+std::size_t VertexSnapping::refusedSoFar()
+{
+    return refusedTally;
+}
+
+}  // namespace util
+}  // namespace tin
