@@ -240,9 +240,17 @@ TEST(GdalPointSetImporter, SparseRasterNeedsMemoryForItsPointsOnly)
     const std::multiset<Xyz> expected{{5017, 8997, 4.5}, {5000 + size - 1, 9000 - (size - 1), -2},
                                       {9000, 9000, 0}};
 
+    // The child runs this test from its start, in a scratch folder of its own, and leaves by
+    // _Exit, past the environment's clean-up: it removes that folder itself.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(pointsWithin768MiB(path) == expected ? 0 : 1),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            const bool same = pointsWithin768MiB(path) == expected;
+            std::error_code ignored;
+            std::filesystem::remove_all(gdaltest::scratchPath(), ignored);
+            std::_Exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GdalPointSetImporterRealData, SrtmGeoTiff)
