@@ -11,6 +11,9 @@
 #include "orlin/io/BinPointContainerExporter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
 #include <climits>
 #include <deque>
 #include <future>
@@ -167,6 +170,124 @@ void TinTinExporter::writeTriangleIndices(Poco::BinaryWriter& writer, const tin:
     }
 }
 
+namespace {
+
+// Runs work(first, last) over [0, count) in contiguous pieces on a few threads (this one
+// among them), joined before it returns.
+template <typename Work>
+void inPieces(std::size_t count, Work work) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t threads = count < (std::size_t(1) << 16) ? 1 : std::clamp<std::size_t>(cores, 1, 8);
+    const std::size_t piece = (count + threads - 1) / std::max<std::size_t>(threads, 1);
+    std::vector<std::future<void>> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t first = std::min(count, t * piece);
+        const std::size_t last = std::min(count, first + piece);
+        helpers.push_back(std::async(std::launch::async, [&work, first, last] { work(first, last); }));
+    }
+    std::exception_ptr failure;
+    try {
+        work(0, std::min(count, piece));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (auto& helper : helpers) {
+        try {
+            helper.get();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
+
+std::vector<tin::core::Point const*> TinTinExporter::numberInOrderOfFirstUse(tin::core::Tin const& tin) {
+    // The vertices are numbered in the order their first corner comes in the slots: corner i
+    // of slot k is place 3k + i. A single walk over every corner is two pointer chases per
+    // corner into memory spread wide; here the walk runs on a few threads, which only read
+    // the points, and the numbering is found from the places alone:
+    //  1. each vertex gets its place in the vertex table as its id, and the table is kept;
+    //  2. the walk lowers each vertex's first place to the least place it is met at;
+    //  3. the first places are marked in a bit set of all places, counted word by word, so
+    //     that a vertex's number is the count of marks before its first place;
+    //  4. each vertex takes its number (a vertex no triangle holds, UNDEFINED_ID).
+    const auto& triangles = tin.allTriangles();
+    const std::size_t slots = triangles.slotCount();
+    if (3 * static_cast<unsigned long long>(slots) >= std::numeric_limits<std::uint32_t>::max()) {
+        throw common::exception::RuntimeException("TIN too large for the TIN archive format");
+    }
+    std::vector<tin::core::Point*> table;
+    table.reserve(static_cast<std::size_t>(tin.pointCount()));
+    tin.forEachPoint([&table](tin::core::Point& point) {
+        point.setId(static_cast<int>(table.size()));
+        table.push_back(&point);
+    });
+
+    constexpr std::uint32_t NOT_MET = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> firstPlace(table.size(), NOT_MET);
+    std::uint32_t* const first = firstPlace.data();
+    const std::size_t vertices = table.size();
+    inPieces(slots, [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const tin::core::Triangle* triangle = triangles.slotAt(k);
+            if (!triangle) {
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) {
+                const int id = triangle->point(i)->id();
+                if (id < 0 || static_cast<std::size_t>(id) >= vertices) {
+                    throw common::exception::RuntimeException("TIN archive: a corner is no vertex of the TIN");
+                }
+                std::uint32_t* const slot = first + id;
+                const auto place = static_cast<std::uint32_t>(3 * k + static_cast<std::size_t>(i));
+                std::uint32_t seen = __atomic_load_n(slot, __ATOMIC_RELAXED);
+                while (place < seen &&
+                       !__atomic_compare_exchange_n(slot, &seen, place, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+                }
+            }
+        }
+    });
+
+    const std::size_t words = (3 * slots + 63) / 64;
+    std::vector<std::uint64_t> marks(words, 0);
+    std::uint64_t* const mark = marks.data();
+    inPieces(firstPlace.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            if (first[t] != NOT_MET) {
+                __atomic_fetch_or(mark + first[t] / 64, std::uint64_t(1) << (first[t] % 64), __ATOMIC_RELAXED);
+            }
+        }
+    });
+    // before[w]: the marks in the words ahead of word w.
+    std::vector<std::uint32_t> before(words + 1, 0);
+    for (std::size_t w = 0; w < words; ++w) {
+        before[w + 1] = before[w] + static_cast<std::uint32_t>(__builtin_popcountll(marks[w]));
+    }
+
+    std::vector<tin::core::Point const*> points(before[words]);
+    inPieces(table.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) {
+            const std::uint32_t place = first[t];
+            if (place == NOT_MET) {
+                table[t]->setId(tin::core::Point::UNDEFINED_ID);
+                continue;
+            }
+            const std::uint64_t lower = (std::uint64_t(1) << (place % 64)) - 1;
+            const std::uint32_t number =
+                before[place / 64] + static_cast<std::uint32_t>(__builtin_popcountll(marks[place / 64] & lower));
+            points[number] = table[t];
+            table[t]->setId(static_cast<int>(number));
+        }
+    });
+    return points;
+}
+
 void TinTinExporter::exportTin(Poco::BinaryWriter* writer) const {
     exportTin(writer, heldTin());
 }
@@ -175,21 +296,7 @@ void TinTinExporter::exportTin(Poco::BinaryWriter* writer, tin::core::Tin const&
     const auto& triangles = tin.allTriangles();
     const unsigned int trianglesSize = checkedEntrySize(triangles.size() * TRIANGLE_RECORD);
 
-    // Number the vertices in order of first use. Clearing every id first lets the id
-    // itself mark "already numbered", so no hash set over the vertices is needed; the
-    // clearing walks the vertex table, once per vertex, rather than every triangle's corners.
-    tin.forEachPoint([](tin::core::Point& point) { point.setId(tin::core::Point::UNDEFINED_ID); });
-    std::vector<tin::core::Point const*> points;
-    points.reserve(static_cast<std::size_t>(tin.pointCount()));
-    for (const auto& triangle : triangles) {
-        for (int i = 0; i < 3; ++i) {
-            tin::core::Point& point = *triangle->point(i);
-            if (point.id() == tin::core::Point::UNDEFINED_ID) {
-                point.setId(static_cast<int>(points.size()));
-                points.push_back(&point);
-            }
-        }
-    }
+    const std::vector<tin::core::Point const*> points = numberInOrderOfFirstUse(tin);
     const unsigned int pointsSize = checkedEntrySize(pointsEntrySize(points.size()));
 
     const TarHeaderBlock meta = writeEntryHeader(*writer, META_NAME, META_SIZE);

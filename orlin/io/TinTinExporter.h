@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace tin::io {
 
@@ -62,6 +63,10 @@ private:
     /// The triangles entry's records: each triangle's corner numbers (set beforehand), in
     /// the set's order; large sets are collected piecewise on helper threads.
     static void writeTriangleIndices(Poco::BinaryWriter& writer, const tin::core::TriangleSet& triangles);
+    /// Numbers the TIN's vertex objects 0..n-1 in the order their first corner comes in the
+    /// triangle slots (setId; a vertex no triangle holds gets UNDEFINED_ID) and gives them in
+    /// that order. The corners are walked on a few threads of its own.
+    static std::vector<tin::core::Point const*> numberInOrderOfFirstUse(tin::core::Tin const& tin);
 
     std::shared_ptr<const tin::core::Tin> m_tin;
 };

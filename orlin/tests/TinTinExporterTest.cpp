@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -61,6 +63,23 @@ std::string exportToBytes(const Tin& tin) {
     TinTinExporter().exportTin(&writer, tin);
     writer.flush();
     return out.str();
+}
+
+// The content of the tar entry `name` in `bytes` as native ints (headers walked by their
+// octal sizes, contents padded to 512 bytes).
+std::vector<std::int32_t> tarEntryInts(const std::string& bytes, const std::string& name) {
+    std::size_t at = 0;
+    while (at + 512 <= bytes.size() && bytes[at] != '\0') {
+        const std::string entryName(bytes.c_str() + at);
+        const std::size_t size = std::stoul(bytes.substr(at + 124, 12), nullptr, 8);
+        if (entryName == name) {
+            std::vector<std::int32_t> out(size / 4);
+            std::memcpy(out.data(), bytes.data() + at + 512, out.size() * 4);
+            return out;
+        }
+        at += 512 + (size + 511) / 512 * 512;
+    }
+    return {};
 }
 
 } // namespace
@@ -281,8 +300,22 @@ TEST(TinTinExporterTest, ALargeTinWithFreedSlotsIsWrittenInItsOwnOrder) {
     EXPECT_EQ(bytes.size(), TinTinExporter::size(tin));
     const Tin back = readBytes(bytes, "holes.tin");
     EXPECT_EQ(corners(back), corners(tin));
-    // Written twice, the same bytes.
+    // Written twice, the same bytes; and the TIN read back writes them too, so that an
+    // unchanged TIN of a reopened project is not written again.
     EXPECT_EQ(exportToBytes(tin), bytes);
+    EXPECT_EQ(exportToBytes(back), bytes);
+
+    // The vertices are numbered in the order their first corner comes: read in record order,
+    // every corner number is one met before or the next one.
+    const std::vector<std::int32_t> numbers = tarEntryInts(bytes, "triangles.tribin");
+    ASSERT_EQ(numbers.size(), 3 * tin.allTriangles().size());
+    std::int32_t next = 0;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        ASSERT_LE(numbers[k], next) << "corner " << k;
+        ASSERT_GE(numbers[k], 0) << "corner " << k;
+        next = std::max(next, numbers[k] + 1);
+    }
+    EXPECT_EQ(next, tin.pointCount());
 }
 
 // A TIN saved, then read back when only other points are alive (a project opened again: the
