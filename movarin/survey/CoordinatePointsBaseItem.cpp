@@ -9,6 +9,7 @@
 #include "orlin/core/PointSet.h"
 #include "orlin/io/BinPointContainerExporter.h"
 #include "orlin/io/BinPointSetImporter.h"
+#include "orlin/io/PieceWork.h"
 #include "orlin/io/TpoPointSetImporter.h"
 
 #include <QDomElement>
@@ -121,13 +122,14 @@ tin::core::PointSet CoordinatePointsBaseItem::readPointFile(
 
 void CoordinatePointsBaseItem::saveExternalData(const std::string& path)
 {
-    // Each point is numbered by its place in the file as it is listed; plain pointers, as the
-    // set keeps the points alive meanwhile.
-    std::vector<const tin::core::Point*> points;
-    points.reserve(m_pointSet->size());
-    m_pointSet->forEachPoint([&points](const std::shared_ptr<tin::core::Point>& p) {
-        p->setId(static_cast<int>(points.size()));
-        points.push_back(p.get());
+    // Each point is numbered by its place in the file as it is listed. The set's own list
+    // (distinct points) is numbered and written in pieces on helper threads, which only read
+    // the list; no reference count is touched.
+    const tin::core::PointSet::PointList& points = m_pointSet->pointList();
+    tin::io::forEachPiece(points.size(), [&points](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            points[k]->setId(static_cast<int>(k));
+        }
     });
     NonFiniteSaveGuard::write(caption(), [&] {
         tin::io::BinPointContainerExporter().exportPoints(path.c_str(), points.begin(),

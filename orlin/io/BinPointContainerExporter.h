@@ -4,11 +4,17 @@
 #include "common/io/FileUtil.h"
 #include "common/io/SafeFileWriter.h"
 #include "orlin/io/NonFiniteValueException.h"
+#include "orlin/io/PieceWork.h"
 #include "orlin/io/PointContainerExporter.h"
 
 #include <Poco/BinaryWriter.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
+#include <vector>
 #include <string>
 
 namespace tin::io {
@@ -20,6 +26,9 @@ namespace tin::io {
 /// The count is written as the caller gives it: the writer neither counts the range nor
 /// checks it. A negative count (-1) tells readers to derive the count from the block's
 /// size. Ranges are of std::shared_ptr<tin::core::Point>, written in range order.
+///
+/// A large block given by random-access iterators is gathered piecewise on helper threads
+/// (which only read the points), a few ahead of the writing.
 ///
 /// A NaN or infinite coordinate or elevation, which the readers refuse, makes the write
 /// throw NonFiniteValueException once the block is written (the file written through a path
@@ -46,28 +55,53 @@ void BinPointContainerExporter::writePoints(Poco::BinaryWriter& writer, Iterator
                                             int count) const {
     common::io::FileUtil::writeHeader(writer, TITLE, VERSION);
     writer << count;
-    // Records are staged in a buffer: one stream call per chunk instead of three per point.
-    // Records are copied in the machine's order, which is common::io::FILE_BYTE_ORDER.
-    constexpr int CHUNK = 1024;
-    char buffer[CHUNK * RECORD_SIZE];
-    int used = 0;
-    // x - x is 0 for a finite x and NaN otherwise: one sum tells whether all were finite,
-    // without a branch per value.
-    double zeroWhenFinite = 0.0;
-    for (; first != last; ++first) {
-        const auto& point = *first;
-        const double xyz[3] = {point->x(), point->y(), point->elevation()};
-        zeroWhenFinite += (xyz[0] - xyz[0]) + (xyz[1] - xyz[1]) + (xyz[2] - xyz[2]);
-        std::memcpy(buffer + used * RECORD_SIZE, xyz, RECORD_SIZE);
-        if (++used == CHUNK) {
-            writer.writeRaw(buffer, used * RECORD_SIZE);
-            used = 0;
+    // Records are copied in the machine's order, which is common::io::FILE_BYTE_ORDER, a chunk
+    // at a time: one stream call per chunk instead of three per point. x - x is 0 for a finite
+    // x and NaN otherwise: one sum tells whether all were finite, without a branch per value.
+    auto gather = [](Iterator from, Iterator to, char* out) {
+        double zeroWhenFinite = 0.0;
+        for (; from != to; ++from, out += RECORD_SIZE) {
+            const auto& point = *from;
+            const double xyz[3] = {point->x(), point->y(), point->elevation()};
+            zeroWhenFinite += (xyz[0] - xyz[0]) + (xyz[1] - xyz[1]) + (xyz[2] - xyz[2]);
+            std::memcpy(out, xyz, RECORD_SIZE);
+        }
+        return zeroWhenFinite == 0.0;
+    };
+    bool finite = true;
+    constexpr std::size_t PIECE = std::size_t(1) << 16;
+    if constexpr (std::is_base_of_v<std::random_access_iterator_tag,
+                                    typename std::iterator_traits<Iterator>::iterator_category>) {
+        const auto size = static_cast<std::size_t>(last - first);
+        if (size >= 4 * PIECE) {
+            // Each point is a pointer chase: pieces are gathered on helper threads (which
+            // only read the points) and written in order.
+            std::atomic<bool> allFinite{true};
+            writePiecesInOrder(writer, size, PIECE, [&](std::size_t a, std::size_t b, std::vector<char>& out) {
+                out.resize((b - a) * RECORD_SIZE);
+                if (!gather(first + static_cast<std::ptrdiff_t>(a), first + static_cast<std::ptrdiff_t>(b), out.data())) {
+                    allFinite = false;
+                }
+            });
+            if (!allFinite) {
+                throw NonFiniteValueException();
+            }
+            return;
         }
     }
-    if (used > 0) {
+    constexpr int CHUNK = 1024;
+    char buffer[CHUNK * RECORD_SIZE];
+    while (first != last) {
+        Iterator end = first;
+        int used = 0;
+        for (; used < CHUNK && end != last; ++used) {
+            ++end;
+        }
+        finite = gather(first, end, buffer) && finite;
         writer.writeRaw(buffer, used * RECORD_SIZE);
+        first = end;
     }
-    if (zeroWhenFinite != 0.0) {
+    if (!finite) {
         throw NonFiniteValueException();
     }
 }

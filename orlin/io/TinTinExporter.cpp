@@ -9,15 +9,12 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/core/TriangleSet.h"
 #include "orlin/io/BinPointContainerExporter.h"
+#include "orlin/io/PieceWork.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <climits>
-#include <deque>
-#include <future>
-#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,119 +90,26 @@ void TinTinExporter::exportTin(std::ofstream* stream) const {
     exportTin(stream, heldTin());
 }
 
-namespace {
-
-// The corner numbers of the triangles in slots [first, last), in slot order (freed slots left out).
-void collectIndices(const tin::core::TriangleSet& triangles, std::size_t first, std::size_t last,
-                    std::vector<int>& out) {
-    out.clear();
-    for (std::size_t k = first; k < last; ++k) {
-        if (const tin::core::Triangle* triangle = triangles.slotAt(k)) {
-            for (int i = 0; i < 3; ++i) {
-                out.push_back(triangle->point(i)->id());
-            }
-        }
-    }
-}
-
-} // namespace
-
 void TinTinExporter::writeTriangleIndices(Poco::BinaryWriter& writer, const tin::core::TriangleSet& triangles) {
     // Each triangle's corners are three pointer chases to points spread over memory. Pieces of
-    // the slots are collected on helper threads, a few ahead, and written in order; the
-    // threads only read (ids numbered above, no reference count touched) while this thread
-    // waits or writes.
-    constexpr std::size_t PIECE = std::size_t(1) << 16;
-    const std::size_t slots = triangles.slotCount();
-    const std::size_t pieces = (slots + PIECE - 1) / PIECE;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const std::size_t ahead = cores > 2 ? std::min<std::size_t>(cores - 1, 4) : 0;
-    auto write = [&writer](const std::vector<int>& ids) {
-        if (!ids.empty()) {
-            writer.writeRaw(reinterpret_cast<const char*>(ids.data()),
-                            static_cast<std::streamsize>(ids.size() * sizeof(int)));
-        }
-    };
-    if (ahead == 0 || pieces < 4) {
-        std::vector<int> ids;
-        for (std::size_t p = 0; p < pieces; ++p) {
-            collectIndices(triangles, p * PIECE, std::min(slots, (p + 1) * PIECE), ids);
-            write(ids);
-        }
-        return;
-    }
-    std::deque<std::future<std::vector<int>>> inFlight;
-    std::size_t next = 0;
-    auto launch = [&] {
-        const std::size_t first = next * PIECE;
-        const std::size_t last = std::min(slots, first + PIECE);
-        inFlight.push_back(std::async(std::launch::async, [&triangles, first, last] {
-            std::vector<int> ids;
-            ids.reserve(3 * (last - first));
-            collectIndices(triangles, first, last, ids);
-            return ids;
-        }));
-        ++next;
-    };
-    try {
-        while (next < pieces && inFlight.size() < ahead) {
-            launch();
-        }
-        while (!inFlight.empty()) {
-            const std::vector<int> ids = inFlight.front().get();
-            inFlight.pop_front();
-            if (next < pieces) {
-                launch();
-            }
-            write(ids);
-        }
-    } catch (...) {
-        // No helper may outlive the call while reading the TIN.
-        for (auto& piece : inFlight) {
-            if (piece.valid()) {
-                piece.wait();
-            }
-        }
-        throw;
-    }
+    // the slots are gathered on helper threads and written in order; the threads only read
+    // (ids numbered before, no reference count touched). Freed slots are left out.
+    writePiecesInOrder(writer, triangles.slotCount(), std::size_t(1) << 16,
+                       [&triangles](std::size_t first, std::size_t last, std::vector<char>& out) {
+                           out.resize(TRIANGLE_RECORD * (last - first));
+                           char* at = out.data();
+                           for (std::size_t k = first; k < last; ++k) {
+                               if (const tin::core::Triangle* triangle = triangles.slotAt(k)) {
+                                   for (int i = 0; i < 3; ++i) {
+                                       const int id = triangle->point(i)->id();
+                                       std::memcpy(at, &id, sizeof id);
+                                       at += sizeof id;
+                                   }
+                               }
+                           }
+                           out.resize(static_cast<std::size_t>(at - out.data()));
+                       });
 }
-
-namespace {
-
-// Runs work(first, last) over [0, count) in contiguous pieces on a few threads (this one
-// among them), joined before it returns.
-template <typename Work>
-void inPieces(std::size_t count, Work work) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const std::size_t threads = count < (std::size_t(1) << 16) ? 1 : std::clamp<std::size_t>(cores, 1, 8);
-    const std::size_t piece = (count + threads - 1) / std::max<std::size_t>(threads, 1);
-    std::vector<std::future<void>> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        const std::size_t first = std::min(count, t * piece);
-        const std::size_t last = std::min(count, first + piece);
-        helpers.push_back(std::async(std::launch::async, [&work, first, last] { work(first, last); }));
-    }
-    std::exception_ptr failure;
-    try {
-        work(0, std::min(count, piece));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (auto& helper : helpers) {
-        try {
-            helper.get();
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
-} // namespace
 
 std::vector<tin::core::Point const*> TinTinExporter::numberInOrderOfFirstUse(tin::core::Tin const& tin) {
     // The vertices are numbered in the order their first corner comes in the slots: corner i
@@ -233,7 +137,7 @@ std::vector<tin::core::Point const*> TinTinExporter::numberInOrderOfFirstUse(tin
     std::vector<std::uint32_t> firstPlace(table.size(), NOT_MET);
     std::uint32_t* const first = firstPlace.data();
     const std::size_t vertices = table.size();
-    inPieces(slots, [&](std::size_t from, std::size_t to) {
+    forEachPiece(slots, [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             const tin::core::Triangle* triangle = triangles.slotAt(k);
             if (!triangle) {
@@ -257,7 +161,7 @@ std::vector<tin::core::Point const*> TinTinExporter::numberInOrderOfFirstUse(tin
     const std::size_t words = (3 * slots + 63) / 64;
     std::vector<std::uint64_t> marks(words, 0);
     std::uint64_t* const mark = marks.data();
-    inPieces(firstPlace.size(), [&](std::size_t from, std::size_t to) {
+    forEachPiece(firstPlace.size(), [&](std::size_t from, std::size_t to) {
         for (std::size_t t = from; t < to; ++t) {
             if (first[t] != NOT_MET) {
                 __atomic_fetch_or(mark + first[t] / 64, std::uint64_t(1) << (first[t] % 64), __ATOMIC_RELAXED);
@@ -271,7 +175,7 @@ std::vector<tin::core::Point const*> TinTinExporter::numberInOrderOfFirstUse(tin
     }
 
     std::vector<tin::core::Point const*> points(before[words]);
-    inPieces(table.size(), [&](std::size_t from, std::size_t to) {
+    forEachPiece(table.size(), [&](std::size_t from, std::size_t to) {
         for (std::size_t t = from; t < to; ++t) {
             const std::uint32_t place = first[t];
             if (place == NOT_MET) {

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <list>
 
 using common::exception::InvalidFileFormatException;
 
@@ -196,4 +197,37 @@ TEST(NonFiniteCoordinateTest, WritersRefuseWhatTheirReadersRefuseAndKeepTheEarli
         EXPECT_EQ(iotest::readFile(tinPath), tinBytes);
     }
     EXPECT_EQ(tin::io::TinTinImporter().importTin(tinPath.c_str()).allTriangles().size(), good.allTriangles().size());
+}
+
+// A block large enough to be gathered on helper threads holds every point in range order, the
+// same bytes as one written a point at a time, and a non-finite value in its last piece is
+// refused with the earlier file kept.
+TEST(NonFiniteCoordinateTest, ALargePointBlockIsWrittenInOrderAndRefusedWhole) {
+    const std::size_t n = 300000;
+    std::vector<std::shared_ptr<tin::core::Point>> points;
+    for (std::size_t k = 0; k < n; ++k) {
+        points.push_back(std::make_shared<tin::core::Point>(0.5 * k, -0.25 * k, 1e-3 * k));
+    }
+    const std::string path = iotest::scratchFile("large.tpobin");
+    tin::io::BinPointContainerExporter().exportPoints(path.c_str(), points.begin(), points.end(), -1);
+    const std::string bytes = iotest::readFile(path);
+    ASSERT_EQ(bytes.size(), 64u + 4u + 24u * n);
+    for (std::size_t k = 0; k < n; k += 997) {
+        double xyz[3];
+        std::memcpy(xyz, bytes.data() + 68 + 24 * k, sizeof xyz);
+        ASSERT_EQ(xyz[0], 0.5 * k) << k;
+        ASSERT_EQ(xyz[1], -0.25 * k) << k;
+        ASSERT_EQ(xyz[2], 1e-3 * k) << k;
+    }
+    const std::list<std::shared_ptr<tin::core::Point>> oneByOne(points.begin(), points.end());
+    EXPECT_EQ(written("large-list.tpobin",
+                      [&](const char* to) {
+                          tin::io::BinPointContainerExporter().exportPoints(to, oneByOne.begin(), oneByOne.end(), -1);
+                      }),
+              bytes);
+
+    points[n - 1] = std::make_shared<tin::core::Point>(1.0, 2.0, std::nan(""));
+    EXPECT_THROW(tin::io::BinPointContainerExporter().exportPoints(path.c_str(), points.begin(), points.end(), -1),
+                 tin::io::NonFiniteValueException);
+    EXPECT_EQ(iotest::readFile(path), bytes);
 }
