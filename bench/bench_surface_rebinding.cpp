@@ -239,6 +239,8 @@ void BM_OpenSurfaceGroup(benchmark::State& state)
         state.PauseTiming();
         std::unique_ptr<EditModeMainWindowModel> model(s.newModel());
         varnel::EditModeMainWindowModelRootItem* root = model->rootItem();
+        // The surfaces are rebound against the base TIN and the edited one: both come first.
+        root->baseTinItem()->loadFromProjectMainFile(s.dataModel().firstChildElement(QStringLiteral("BaseTin")));
         root->tinItem()->loadFromProjectMainFile(s.dataModel().firstChildElement(QStringLiteral("Tin")));
         state.ResumeTiming();
         root->geoEditSurfaceGroupItem()->loadFromProjectMainFile(s.groupElement());
