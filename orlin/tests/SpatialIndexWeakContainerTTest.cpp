@@ -151,6 +151,9 @@ TEST(SpatialIndexWeakContainerTTest, FindLastOrAddNewAgreesWithVisitThenAdd)
 // unless the caller knows nothing expired.
 TEST(SpatialIndexWeakContainerTTest, BulkDefersTheSweepToItsEnd)
 {
+    // The counter is process-wide: cases run before this one leave it anywhere, and a sweep
+    // that came round among the first additions would compact them.
+    weakContainerSweepCounter() = 0;
     Container c;
     std::vector<std::shared_ptr<Point>> held;
     for (int i = 0; i < 3000; ++i) {
