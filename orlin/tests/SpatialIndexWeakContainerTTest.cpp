@@ -203,6 +203,9 @@ TEST(SpatialIndexWeakContainerTTest, SweepLooksOnlyWhenAThirdMayHaveExpired)
     }
     EXPECT_EQ(Point::countedDestructions(), before + 1);
 
+    // The fractions below hold for a first round of a whole period: the counter is
+    // process-wide, and a case run before this one leaves it anywhere.
+    weakContainerSweepCounter() = 0;
     Container c;
     std::vector<std::shared_ptr<Point>> held;
     const auto addUntilTheSweep = [&](double y) {
