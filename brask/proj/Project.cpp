@@ -6,6 +6,8 @@
 #include "brask/proj/ProjectWorkspace.h"
 #include "brask/proj/WorkFolderLock.h"
 
+#include <common/io/SafeFileWriter.h>
+
 #include <guimisc/FileState.h>
 #include <guimisc/FileSupport.h>
 #include <guimisc/StringSupport.h>
@@ -201,6 +203,9 @@ Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWi
 {
     // The lock makes the folder when it is missing.
     lock();
+    // What the items write here is packed into the archive, which is flushed to the disk on
+    // its own; a copy of the folder that a power cut spoils is never opened again.
+    common::io::SafeFileWriter::leaveUnflushedBelow(QFile::encodeName(m_workFolder).toStdString());
 }
 
 Project::~Project()
@@ -215,6 +220,7 @@ Project::~Project()
     m_mainfile = nullptr;
     WorkFolderLock::removeFolder(m_workFolder);
     unlock();
+    common::io::SafeFileWriter::flushAgainBelow(QFile::encodeName(m_workFolder).toStdString());
 }
 
 bool Project::isLocked() const

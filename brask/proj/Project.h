@@ -33,6 +33,8 @@ class WorkFolderLock;
 /// it holds and then releases the lock, so that no start's clean-up takes the folder for
 /// abandoned while it goes. The project owns the main file; the main window is borrowed and
 /// may be null (then no wait dialog has a parent and no modeless-dialog mode is entered).
+/// While the project lives, the files `common::io::SafeFileWriter` puts in the work folder are
+/// not flushed to the disk one by one: the archive they are packed into is.
 ///
 /// Packing and unpacking run the zip tool as a child process. The GUI thread waits for it
 /// 3 seconds, then shows a wait dialog that polls every 200 ms and can cancel (kill) it.

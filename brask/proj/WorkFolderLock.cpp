@@ -77,7 +77,9 @@ bool holdsMark(int fd, const QByteArray& mark)
     return got == mark.size() && bytes.left(mark.size()) == mark;
 }
 
-bool writeMark(int fd, const QByteArray& mark)
+// Writes the mark and puts it on the disk with the folder's entry of the file: a folder that
+// a power cut leaves must still show itself as the program's, or no start would remove it.
+bool writeMark(int fd, const QByteArray& mark, const QString& folder)
 {
     if (::ftruncate(fd, 0) != 0) {
         return false;
@@ -86,7 +88,16 @@ bool writeMark(int fd, const QByteArray& mark)
     do {
         written = ::pwrite(fd, mark.constData(), static_cast<std::size_t>(mark.size()), 0);
     } while (written < 0 && errno == EINTR);
-    return written == mark.size();
+    if (written != mark.size() || ::fsync(fd) != 0) {
+        return false;
+    }
+    const int folderFd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
 }
 
 } // namespace
@@ -130,7 +141,7 @@ bool WorkFolderLock::acquire(const QString& folder)
     // once this program has let go, however it ended. Only the folder made here gets it, never
     // one that was there before (the user's, say).
     if (m_fd >= 0 && made.second != 0 && folderIdentity(folder) == made) {
-        writeMark(m_fd, markOf(QFileInfo(folder).fileName()));
+        writeMark(m_fd, markOf(QFileInfo(folder).fileName()), folder);
     }
     return m_fd >= 0;
 }

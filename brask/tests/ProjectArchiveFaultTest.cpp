@@ -8,6 +8,7 @@
 
 #include "brask/proj/WorkFolderLock.h"
 
+#include "common/io/SafeFileWriter.h"
 #include "common/test/DiskSyncRecorder.h"
 #include "guimisc/UserDialogScript.h"
 #include "guimisc/dialog/WaitDialog.h"
@@ -323,6 +324,14 @@ TEST_F(ArchiveFaultTest, ATargetThatIsNoRegularFileIsNotReplaced)
 TEST_F(ArchiveFaultTest, TheArchiveIsOnTheDiskBeforeAndAfterItReplacesTheEarlierOne)
 {
     common::test::DiskSyncRecorder disk;
+    // What the items write in the work folder is packed into the archive: it is not flushed
+    // file by file.
+    const QString member = m_project->absoluteFileName(QStringLiteral("points.bin"));
+    common::io::SafeFileWriter::writeBinary(QFile::encodeName(member).toStdString(),
+                                            [](std::ostream& out) { out << "other points"; });
+    for (const auto& event : disk.events()) {
+        EXPECT_EQ(event.kind, common::test::DiskSyncRecorder::Event::Rename) << event.path;
+    }
     ASSERT_TRUE(m_project->zipTo(m_archive));
     const int renamed = disk.renameTo(m_archive.toStdString());
     ASSERT_GE(renamed, 0);

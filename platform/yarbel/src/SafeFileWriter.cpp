@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -27,6 +28,39 @@ namespace fs = std::filesystem;
 std::function<void(const std::string&)>& renamedHook() {
     static std::function<void(const std::string&)> hook;
     return hook;
+}
+
+std::mutex& unflushedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The folders below which files are not flushed, each once per call that named it.
+std::vector<fs::path>& unflushedFolders() {
+    static std::vector<fs::path> folders;
+    return folders;
+}
+
+// A folder's path in one spelling: no "." or ".." steps, no separator at the end.
+fs::path folderForm(const fs::path& folder) {
+    fs::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+        normal = normal.parent_path();
+    }
+    return normal;
+}
+
+// Whether a file put at `target` is to be flushed to the disk.
+bool flushedAt(const fs::path& target) {
+    const fs::path folder = folderForm(target.parent_path());
+    std::lock_guard<std::mutex> lock(unflushedMutex());
+    for (const fs::path& unflushed : unflushedFolders()) {
+        const auto steps = std::mismatch(unflushed.begin(), unflushed.end(), folder.begin(), folder.end());
+        if (steps.first == unflushed.end()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 [[noreturn]] void throwWriteFailed(const std::string& path) {
@@ -107,6 +141,7 @@ struct Target {
     Kind kind = Kind::Absent;
     Identity before;      // none when absent
     mode_t permissions = 0;
+    bool flushed = true;  // the new file and its folder go to the disk before the save returns
 };
 
 // The file a path leads to once its symbolic links are followed. A chain that does not end
@@ -135,6 +170,7 @@ Target examineTarget(const std::string& path) {
     }
     Target target;
     target.path = followLinks(path, path);
+    target.flushed = flushedAt(target.path);
     struct stat status {};
     if (::lstat(target.path.c_str(), &status) != 0) {
         // Missing, or in a folder that cannot be searched: making the temporary file says which.
@@ -248,7 +284,7 @@ Identity finishTemporary(Descriptor& fd, const Target& target, const std::string
         ::fchmod(fd.get(), target.permissions);
     }
     struct stat status {};
-    if (::fsync(fd.get()) != 0 || ::fstat(fd.get(), &status) != 0 || !fd.close()) {
+    if ((target.flushed && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &status) != 0 || !fd.close()) {
         throwWriteFailed(path);
     }
     return Identity::of(status);
@@ -285,7 +321,9 @@ void placeOver(const fs::path& temporary, const Identity& written, const Target&
     if (renamedHook()) {
         renamedHook()(target.path.string());
     }
-    syncFolder(target.path.parent_path(), path);
+    if (target.flushed) {
+        syncFolder(target.path.parent_path(), path);
+    }
     if (Identity::at(target.path) != written) {
         throwChanged(path);
     }
@@ -574,7 +612,7 @@ void putInPlace(std::vector<Staged>& set) {
     }
     std::set<fs::path> folders;
     for (const Staged& staged : set) {
-        if (!staged.inPlace() && folders.insert(staged.target.path.parent_path()).second) {
+        if (!staged.inPlace() && staged.target.flushed && folders.insert(staged.target.path.parent_path()).second) {
             syncFolder(staged.target.path.parent_path(), staged.member->path);
         }
     }
@@ -596,6 +634,23 @@ void dropEarlier(const std::vector<Staged>& set) {
 }
 
 } // namespace
+
+void SafeFileWriter::leaveUnflushedBelow(const std::string& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(unflushedMutex());
+    unflushedFolders().push_back(folderForm(folder));
+}
+
+void SafeFileWriter::flushAgainBelow(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(unflushedMutex());
+    std::vector<fs::path>& folders = unflushedFolders();
+    const auto found = std::find(folders.begin(), folders.end(), folderForm(folder));
+    if (found != folders.end()) {
+        folders.erase(found);
+    }
+}
 
 void SafeFileWriter::setRenamedHookForTesting(std::function<void(const std::string& target)> hook) {
     renamedHook() = std::move(hook);

@@ -690,3 +690,47 @@ TEST(SafeFileWriterTest, ASaveIsOnTheDiskBeforeAndAfterItReplacesTheFile) {
         }
     }
 }
+
+// A folder of intermediate files (a project's work folder, packed into an archive that is
+// flushed on its own) is left to the disk's own time: neither its files nor the folder are
+// flushed, below it at any depth; a folder whose name merely begins the same is flushed as
+// any other, and so is the folder once it is given back.
+TEST(SafeFileWriterTest, FilesBelowAFolderLeftUnflushedCostNoFlush) {
+    const fs::path dir = folderWithEarlierFile("unflushed", "earlier");
+    fs::create_directories(dir / "tins");
+    const fs::path sibling = common::test::scratchDir() / "unflushed_too";
+    fs::create_directories(sibling);
+    const auto syncs = [](const common::test::DiskSyncRecorder& disk) {
+        int count = 0;
+        for (const auto& event : disk.events()) {
+            count += event.kind == common::test::DiskSyncRecorder::Event::Sync ? 1 : 0;
+        }
+        return count;
+    };
+    struct Unflushed {
+        explicit Unflushed(const std::string& folder) : folder(folder) { SafeFileWriter::leaveUnflushedBelow(folder); }
+        ~Unflushed() { SafeFileWriter::flushAgainBelow(folder); }
+        std::string folder;
+    };
+    {
+        const Unflushed unflushed(dir.string() + "/");
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::writeBinary((dir / "saved.bin").string(), writes("new"));
+        SafeFileWriter::writeBinaryIfChanged((dir / "tins" / "a.tin").string(), writes("tin"));
+        SafeFileWriter::writeBinarySet({{(dir / "a.csv").string(), writes("a")}, {(dir / "b.csv").string(), writes("b")}});
+        EXPECT_EQ(syncs(disk), 0);
+        EXPECT_GE(disk.renameTo((dir / "tins" / "a.tin").string()), 0);
+        SafeFileWriter::writeBinary((sibling / "x.bin").string(), writes("x"));
+        const int renamed = disk.renameTo((sibling / "x.bin").string());
+        ASSERT_GE(renamed, 0);
+        EXPECT_GE(disk.syncOfRenamedFile(renamed), 0);
+        EXPECT_GT(disk.syncOf(sibling.string(), renamed), renamed);
+    }
+    common::test::DiskSyncRecorder disk;
+    SafeFileWriter::writeBinary((dir / "saved.bin").string(), writes("newer"));
+    const int renamed = disk.renameTo((dir / "saved.bin").string());
+    ASSERT_GE(renamed, 0);
+    EXPECT_GE(disk.syncOfRenamedFile(renamed), 0);
+    EXPECT_GT(disk.syncOf(dir.string(), renamed), renamed);
+    EXPECT_EQ(readAll(dir / "saved.bin"), "newer");
+}

@@ -26,7 +26,11 @@ namespace common::io {
 ///
 /// Durability: the temporary file is flushed to the disk (fsync) before it replaces the
 /// target, and the folder after the rename, so that a power cut leaves the earlier file or
-/// the new one under the target's name, never an empty or partial one.
+/// the new one under the target's name, never an empty or partial one. Below a folder named
+/// to leaveUnflushedBelow() neither is flushed: a folder of intermediate files that another
+/// file is made from and flushed on its own (a project's work folder, packed into the
+/// archive), where two flushes per file would make a save of 100,000 small files wait for
+/// the disk 200,000 times for nothing.
 ///
 /// Other writers: the target's identity (device, inode, size and modification time to the
 /// nanosecond, or its absence) is taken before the body runs and compared again right before
@@ -104,6 +108,13 @@ public:
     static void writeBinarySet(const std::vector<Member>& members);
     /// All files in place or none. Renames and a link per file; O(bytes) only for a copy.
     static void placeSet(const std::vector<Finished>& files);
+
+    /// Files put below `folder` (links in its path taken as spelled; the target's own links
+    /// followed) from here on are not flushed to the disk, nor is their folder, until
+    /// flushAgainBelow() with the same folder. Each call counts: a folder named twice needs
+    /// two calls to be flushed again. Thread-safe.
+    static void leaveUnflushedBelow(const std::string& folder);
+    static void flushAgainBelow(const std::string& folder);
 
     /// For tests: called with the target's path right after a file was renamed over it,
     /// where another program may replace it again; none by default.
