@@ -6,9 +6,10 @@
 #include "brask/proj/ProjectWorkspace.h"
 #include "brask/proj/WorkFolderLock.h"
 
+#include <common/io/SafeFileWriter.h>
+
 #include <guimisc/FileState.h>
 #include <guimisc/FileSupport.h>
-#include <guimisc/FolderDeleter.h>
 #include <guimisc/StringSupport.h>
 #include <guimisc/UserDialogs.h>
 #include <guimisc/ZipDirectory.h>
@@ -37,7 +38,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mvc::proj {
 
@@ -141,6 +144,57 @@ bool renameOver(const QString& from, const QString& to)
            == 0;
 }
 
+// Flushes a regular file to the disk; its state as flushed, none when it could not be.
+guimisc::FileState syncFile(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return guimisc::FileState();
+    }
+    struct stat status {};
+    const bool synced =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::fsync(fd) == 0
+        && ::fstat(fd, &status) == 0;
+    ::close(fd);
+    return synced ? guimisc::FileState(status) : guimisc::FileState();
+}
+
+// Flushes the folder that holds `path`, so that a file renamed into it is still there after
+// a power cut. A file system that cannot flush folders counts as done.
+bool syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return synced;
+}
+
+// Puts the complete, flushed `file` at `target` in one step, if `target` is still as it was
+// found (`earlier`), and flushes its folder. True when `target` is `file` afterwards;
+// `otherFileSystem` tells a rename that failed for lying across file systems.
+bool renameIntoPlace(const QString& file, const guimisc::FileState& written,
+                     const QString& target, const guimisc::FileState& earlier,
+                     bool* otherFileSystem = nullptr)
+{
+    // Another program that wrote the archive meanwhile keeps its file.
+    if (!written.exists() || guimisc::FileState::of(target) != earlier) {
+        return false;
+    }
+    if (!renameOver(file, target)) {
+        if (otherFileSystem) {
+            *otherFileSystem = errno == EXDEV;
+        }
+        return false;
+    }
+    // And one that replaced it right after: this save has not put its archive there.
+    return syncFolderOf(target) && guimisc::FileState::of(target) == written;
+}
+
 } // namespace
 
 Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWindowI* mainWindow)
@@ -149,6 +203,9 @@ Project::Project(ProjectFile* mainfile, const QString& workFolder, ProjectMainWi
 {
     // The lock makes the folder when it is missing.
     lock();
+    // What the items write here is packed into the archive, which is flushed to the disk on
+    // its own; a copy of the folder that a power cut spoils is never opened again.
+    common::io::SafeFileWriter::leaveUnflushedBelow(QFile::encodeName(m_workFolder).toStdString());
 }
 
 Project::~Project()
@@ -161,8 +218,9 @@ Project::~Project()
     }
     delete m_mainfile;
     m_mainfile = nullptr;
-    guimisc::FileSupport::rmdirRecursively(m_workFolder);
+    WorkFolderLock::removeFolder(m_workFolder);
     unlock();
+    common::io::SafeFileWriter::flushAgainBelow(QFile::encodeName(m_workFolder).toStdString());
 }
 
 bool Project::isLocked() const
@@ -391,6 +449,10 @@ bool Project::zipTo(const QString& archive)
 {
     m_zipFailureReported = false;
     m_zipFailure.clear();
+    // The archive as it stands before anything is written: one that another program writes
+    // meanwhile is not replaced.
+    const guimisc::FileState earlier =
+        guimisc::FileState::of(guimisc::FileSupport::followLinks(archive));
     const QDir work(m_workFolder);
     QStringList members{work.relativeFilePath(m_mainfile->absoluteFilename())};
     FilesOfFolder files(work.absolutePath());
@@ -413,7 +475,7 @@ bool Project::zipTo(const QString& archive)
         workspace ? workspace->workspace().absolutePath() : QFileInfo(m_workFolder).absolutePath());
     WorkFolderLock lock;
     // Declared after the lock, so that the folder goes before its lock is let go.
-    const guimisc::FolderDeleter removeFolder(folder);
+    const ScopeExit removeFolder([&folder] { WorkFolderLock::removeFolder(folder); });
     if (!lock.acquire(folder)) {
         m_zipFailure = tr("Could not make the folder %1.").arg(QDir::toNativeSeparators(folder));
         return false;
@@ -440,7 +502,7 @@ bool Project::zipTo(const QString& archive)
         m_zipFailure = tr("The zip tool wrote no archive.");
         return false;
     }
-    if (!replaceArchive(temporary, archive)) {
+    if (!replaceArchive(temporary, archive, earlier)) {
         return false;
     }
     m_filename = archive;
@@ -462,25 +524,32 @@ bool Project::isInsideWorkFolder(const QString& path) const
            && (folder == work || folder.startsWith(work + QLatin1Char('/')));
 }
 
-bool Project::replaceArchive(const QString& temporary, const QString& archive)
+bool Project::replaceArchive(const QString& temporary, const QString& archive,
+                             const guimisc::FileState& earlier)
 {
     // A symbolic link named by the user is followed and kept: the archive it leads to is
     // replaced (made, when the link dangles). Renaming onto the link itself would turn it
-    // into a plain file and leave the archive it names as it was.
+    // into a plain file and leave the archive it names as it was. Only a regular file is
+    // replaced: a folder, a device or a pipe at the name is not the user's archive.
     const QString resolved = guimisc::FileSupport::followLinks(archive);
-    const QFileInfo target(resolved);
-    if (!target.isDir() && !target.isSymLink()) {
-        if (renameOver(temporary, resolved)) {
+    struct stat status {};
+    const bool present = ::lstat(QFile::encodeName(resolved).constData(), &status) == 0;
+    if (!present || S_ISREG(status.st_mode)) {
+        // On the disk before it replaces the archive, so that a power cut leaves the one or
+        // the other, never an empty or partial file under the archive's name.
+        bool otherFileSystem = false;
+        if (renameIntoPlace(temporary, syncFile(temporary), resolved, earlier,
+                            &otherFileSystem)) {
             return true;
         }
-        if (errno == EXDEV) {
+        if (otherFileSystem) {
             // Another file system: copy beside the target first, so that the target is
             // still replaced in one step.
-            const QString beside = guimisc::FileSupport::getTempFileName(target.absolutePath());
-            if (QFile::copy(temporary, beside)) {
-                if (renameOver(beside, resolved)) {
-                    return true;
-                }
+            const QString beside =
+                guimisc::FileSupport::getTempFileName(QFileInfo(resolved).absolutePath());
+            if (QFile::copy(temporary, beside)
+                && renameIntoPlace(beside, syncFile(beside), resolved, earlier)) {
+                return true;
             }
             QFile::remove(beside);
         }

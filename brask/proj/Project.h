@@ -33,6 +33,8 @@ class WorkFolderLock;
 /// it holds and then releases the lock, so that no start's clean-up takes the folder for
 /// abandoned while it goes. The project owns the main file; the main window is borrowed and
 /// may be null (then no wait dialog has a parent and no modeless-dialog mode is entered).
+/// While the project lives, the files `common::io::SafeFileWriter` puts in the work folder are
+/// not flushed to the disk one by one: the archive they are packed into is.
 ///
 /// Packing and unpacking run the zip tool as a child process. The GUI thread waits for it
 /// 3 seconds, then shows a wait dialog that polls every 200 ms and can cancel (kill) it.
@@ -106,7 +108,13 @@ public:
     /// Packs "project.xml" and the files of the tree into `archive`. False when the tool
     /// failed, was cancelled or the archive could not be replaced; the earlier archive at
     /// that path then stays as it was. When `archive` is a symbolic link, the file it leads
-    /// to is replaced (or made, when it dangles) and the link stays. The archive is packed
+    /// to is replaced (or made, when it dangles) and the link stays. Only a regular file or
+    /// no file is replaced, and only while it is as it was when packing began: an archive
+    /// that another program wrote, replaced, removed or made meanwhile stays as that program
+    /// left it and the user is told that it could not be overwritten (so is one replaced
+    /// again right after this save put its own in place). The new archive is on the disk
+    /// (fsync) before it replaces the earlier one, and so is its folder afterwards. What
+    /// remains open is the moment between the last check and the rename. The archive is packed
     /// in a fresh folder of the workspace that goes when packing ends, however it ends; it
     /// is named (`newWorkfolderName`) and locked (`WorkFolderLock`) as a work folder is, so
     /// that the one a program killed while packing leaves is removed by a later start
@@ -147,7 +155,12 @@ private:
     /// Waits for the process as described above; true when it finished normally with an
     /// accepted exit code.
     bool waitForProcess(QProcess* process, const QString& message, int maxExitCode);
-    bool replaceArchive(const QString& temporary, const QString& archive);
+    /// Puts the packed `temporary` in place of `archive` (links followed), flushed to the
+    /// disk with the folder that holds it, while the archive is still in the state `earlier`
+    /// found before packing; otherwise, or for a target that is no regular file, tells the
+    /// user that it could not be overwritten and leaves it.
+    bool replaceArchive(const QString& temporary, const QString& archive,
+                        const guimisc::FileState& earlier);
 
     QString m_workFolder;
     QString m_filename;

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace mvc::proj {
@@ -47,11 +49,23 @@ namespace {
 
 const QLatin1String REMOVING_PREFIX(".removing-");
 
-// Whether `path` is itself a folder: no symbolic link to one.
-bool isPlainFolder(const QString& path)
+// Moves `from` to `to` unless something is at `to` already (an empty folder there would be
+// replaced by a plain rename).
+bool renameToFreeName(const QString& from, const QString& to)
 {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: the check and the rename apart.
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ::lstat(target.constData(), &status) != 0 && errno == ENOENT
+           && std::rename(source.constData(), target.constData()) == 0;
 }
 
 } // namespace
@@ -59,37 +73,36 @@ bool isPlainFolder(const QString& path)
 int ProjectWorkspace::removeAbandonedWorkFolders() const
 {
     static const QRegularExpression workFolderName(QStringLiteral("^[0-9a-f]{32}$"));
-    static const QRegularExpression removingName(QStringLiteral("^\\.removing-[0-9a-f]{32}$"));
+    static const QRegularExpression removingName(QStringLiteral("^\\.removing-([0-9a-f]{32})$"));
     const QDir workspace(m_workspace.absolutePath());
-    const QStringList names =
-        workspace.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Sorted by name: the folders a removal left (".removing-") come before the work folders.
+    const QStringList names = workspace.entryList(
+        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     int removed = 0;
     for (const QString& name : names) {
         const QString path = workspace.absoluteFilePath(name);
-        if (removingName.match(name).hasMatch()) {
-            if (isPlainFolder(path)) {
-                guimisc::FileSupport::rmdirRecursively(path);
+        const QRegularExpressionMatch leftOver = removingName.match(name);
+        if (leftOver.hasMatch()) {
+            WorkFolderLock lock;
+            if (lock.acquireAbandoned(path, leftOver.captured(1))) {
+                WorkFolderLock::removeFolder(path);
             }
             continue;
         }
-        if (!workFolderName.match(name).hasMatch() || !isPlainFolder(path)) {
+        if (!workFolderName.match(name).hasMatch()) {
             continue;
         }
         WorkFolderLock lock;
-        if (!lock.acquireIfFree(path)) {
+        if (!lock.acquireAbandoned(path, name)) {
             continue;
         }
         // Moved aside while the lock is held: a program that makes a folder of this name
         // from here on makes a new one, and the removal cannot reach it.
         const QString aside = workspace.absoluteFilePath(REMOVING_PREFIX + name);
-        if (isPlainFolder(aside)) {
-            guimisc::FileSupport::rmdirRecursively(aside);
-        }
-        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData())
-            != 0) {
+        if (!renameToFreeName(path, aside)) {
             continue;
         }
-        guimisc::FileSupport::rmdirRecursively(aside);
+        WorkFolderLock::removeFolder(aside);
         ++removed;
     }
     return removed;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace mvc::proj {
 
@@ -12,6 +15,13 @@ namespace mvc::proj {
 /// open of the same file, in this program or another, finds it held. The file is not handed
 /// to child programs (the zip tool).
 ///
+/// A folder that `acquire` makes carries the program's mark: its "lock" holds a line naming
+/// the folder (`markOf`), written while the lock is held, so that a folder whose free lock
+/// holds that line is one this program made and left. The mark names the folder as it was
+/// made, and still fits it once a removal has moved it to ".removing-" followed by that name.
+/// A folder the user made, one of another user, one an earlier build left (an empty "lock")
+/// or a copy of a work folder under another name holds no mark that fits it.
+///
 /// POSIX only. Not copyable.
 class WorkFolderLock {
 public:
@@ -21,17 +31,30 @@ public:
     WorkFolderLock& operator=(const WorkFolderLock&) = delete;
 
     /// Makes `folder` (its last step) when it is missing and takes the lock of its file
-    /// "lock", made when missing. False when the folder or the file cannot be made, or
-    /// another holds the lock. A folder that a start's clean-up removes while this takes the
-    /// lock is made again.
+    /// "lock", made when missing; a folder this call made gets the mark. False when the
+    /// folder or the file cannot be made, or another holds the lock. A folder that a start's
+    /// clean-up removes while this takes the lock is made again.
     bool acquire(const QString& folder);
-    /// Takes the lock of an existing `folder` when no one holds it (its file "lock" is made
-    /// when missing); false when it is held, or when the folder is gone, or its "lock" is a
-    /// symbolic link or no regular file (a folder this program did not make).
-    bool acquireIfFree(const QString& folder);
+    /// Takes the lock of `folder` when it is a work folder this program made and no running
+    /// program holds: the folder (no symbolic link) and its existing "lock" (a regular file
+    /// of one name, no link) both belong to this user, and the lock, once taken, holds the
+    /// mark of `madeAs` (the folder's name when it was made) and is still the folder's
+    /// "lock". Nothing is made, written or removed; false for anything else.
+    bool acquireAbandoned(const QString& folder, const QString& madeAs);
     bool isHeld() const;
     /// Releases the lock, the file "lock" left as it is.
     void release();
+
+    /// What the "lock" of a folder made under the name `madeAs` holds.
+    static QByteArray markOf(const QString& madeAs);
+    /// Removes `folder` with everything in it, its "lock" last, so that a removal cut short
+    /// leaves a folder that still carries its mark. Links inside go as links. True when
+    /// nothing is left. The caller holds the folder's lock, if it has one.
+    static bool removeFolder(const QString& folder);
+
+    /// For tests: called with the path of a folder's "lock" after it was opened and before
+    /// it is locked, where another program may replace it; none by default.
+    static void setOpenedHookForTesting(std::function<void(const QString& lockFile)> hook);
 
 private:
     enum class Outcome {

@@ -6,6 +6,10 @@
 
 #include "BraskTestSupport.h"
 
+#include "brask/proj/WorkFolderLock.h"
+
+#include "common/io/SafeFileWriter.h"
+#include "common/test/DiskSyncRecorder.h"
 #include "guimisc/UserDialogScript.h"
 #include "guimisc/dialog/WaitDialog.h"
 
@@ -22,6 +26,8 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace brasktest;
 
@@ -213,6 +219,127 @@ TEST_F(ArchiveFaultTest, ATargetTakenByAFolderCannotBeOverwritten)
     EXPECT_FALSE(m_project->zipFailureReported());
 }
 
+namespace {
+
+// The one box a failed replacement shows: "Could not overwrite <archive>."
+void expectCouldNotOverwrite(const guimisc::UserDialogScript& script, const QString& archive)
+{
+    ASSERT_EQ(script.records().size(), 1u);
+    EXPECT_EQ(script.records()[0].kind, guimisc::UserDialogs::Kind::Critical);
+    EXPECT_EQ(script.records()[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(script.records()[0].text,
+              QStringLiteral("Could not overwrite %1.").arg(QDir::toNativeSeparators(archive)));
+}
+
+} // namespace
+
+// Another program writes the archive while the save packs (the zip tool is a second
+// program here, and so is what it runs first): the save does not put its archive over that
+// program's work, says that it could not overwrite the archive and leaves that program's
+// file as it left it.
+TEST_F(ArchiveFaultTest, AnArchiveAnotherProgramWritesWhileTheSavePacksIsNotOverwritten)
+{
+    qputenv("REAL_ZIP", "/usr/bin/zip");
+    qputenv("ARCHIVE", QFile::encodeName(m_archive));
+    const QString theirs = m_dir.filePath(QStringLiteral("theirs"));
+    qputenv("THEIRS", QFile::encodeName(theirs));
+    struct Case {
+        const char* what;
+        QByteArray script;
+        QByteArray left; // what the archive holds afterwards ("-" for no file)
+    };
+    const Case cases[] = {
+        {"grown", "printf more >> \"$ARCHIVE\"", m_good + "more"},
+        {"replaced", "printf theirs > \"$THEIRS\" && mv \"$THEIRS\" \"$ARCHIVE\"", "theirs"},
+        {"removed", "rm \"$ARCHIVE\"", "-"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFile(m_archive, m_good));
+        fakeZip(c.script + "\nexec \"$REAL_ZIP\" \"$@\"");
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(m_archive)) << c.what;
+        expectCouldNotOverwrite(script, m_archive);
+        if (c.left == "-") {
+            EXPECT_FALSE(QFileInfo::exists(m_archive)) << c.what;
+        } else {
+            EXPECT_EQ(readFile(m_archive), c.left) << c.what;
+        }
+        EXPECT_TRUE(workspaceEntries().isEmpty()) << workspaceEntries().join(' ').toStdString();
+        EXPECT_EQ(m_project->filename(), m_archive);
+    }
+
+    // A new archive that another program makes meanwhile.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.cmvn"));
+    qputenv("ARCHIVE", QFile::encodeName(fresh));
+    fakeZip("printf theirs > \"$ARCHIVE\"\nexec \"$REAL_ZIP\" \"$@\"");
+    guimisc::UserDialogScript script;
+    EXPECT_FALSE(m_project->zipTo(fresh));
+    expectCouldNotOverwrite(script, fresh);
+    EXPECT_EQ(readFile(fresh), "theirs");
+    EXPECT_EQ(m_project->filename(), m_archive);
+    for (const char* name : {"REAL_ZIP", "ARCHIVE", "THEIRS"}) {
+        qunsetenv(name);
+    }
+}
+
+// A pipe or a device at the archive's name (or where its link leads) is no archive of the
+// user's: it is not replaced, and the save says so at once.
+TEST_F(ArchiveFaultTest, ATargetThatIsNoRegularFileIsNotReplaced)
+{
+    QStringList targets;
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.cmvn"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    targets << pipe;
+    const QString link = m_dir.filePath(QStringLiteral("link.cmvn"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    targets << link;
+    const QString device = m_dir.filePath(QStringLiteral("null.cmvn"));
+    if (::geteuid() == 0) {
+        // A node of the null device of its own, so that nothing of the system's is at stake.
+        ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        targets << device;
+    }
+    for (const QString& target : targets) {
+        guimisc::UserDialogScript script;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(m_project->zipTo(target)) << target.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        expectCouldNotOverwrite(script, target);
+        EXPECT_TRUE(m_project->zipFailureReported());
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    if (targets.contains(device)) {
+        ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
+    EXPECT_EQ(m_project->filename(), m_archive);
+}
+
+// The new archive is on the disk before it replaces the earlier one and its folder after
+// the rename, so that a power cut leaves the one or the other under the archive's name.
+TEST_F(ArchiveFaultTest, TheArchiveIsOnTheDiskBeforeAndAfterItReplacesTheEarlierOne)
+{
+    common::test::DiskSyncRecorder disk;
+    // What the items write in the work folder is packed into the archive: it is not flushed
+    // file by file.
+    const QString member = m_project->absoluteFileName(QStringLiteral("points.bin"));
+    common::io::SafeFileWriter::writeBinary(QFile::encodeName(member).toStdString(),
+                                            [](std::ostream& out) { out << "other points"; });
+    for (const auto& event : disk.events()) {
+        EXPECT_EQ(event.kind, common::test::DiskSyncRecorder::Event::Rename) << event.path;
+    }
+    ASSERT_TRUE(m_project->zipTo(m_archive));
+    const int renamed = disk.renameTo(m_archive.toStdString());
+    ASSERT_GE(renamed, 0);
+    EXPECT_GE(disk.syncOfRenamedFile(renamed), 0) << "the archive is flushed before the rename";
+    EXPECT_GT(disk.syncOf(m_dir.path().toStdString(), renamed), renamed)
+        << "the folder is flushed after the rename";
+}
+
 TEST_F(ArchiveFaultTest, AnArchiveOnAnotherFileSystemIsReplacedWhole)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/brask-XXXXXX"));
@@ -229,7 +356,13 @@ TEST_F(ArchiveFaultTest, AnArchiveOnAnotherFileSystemIsReplacedWhole)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older archive");
     }
+    common::test::DiskSyncRecorder disk;
     ASSERT_TRUE(m_project->zipTo(archive));
+    // The copy beside the archive is on the disk before it replaces it, and the folder after.
+    const int renamed = disk.renameTo(archive.toStdString());
+    ASSERT_GE(renamed, 0);
+    EXPECT_GE(disk.syncOfRenamedFile(renamed), 0);
+    EXPECT_GT(disk.syncOf(other.path().toStdString(), renamed), renamed);
     EXPECT_EQ(membersOf(archive), membersOf(m_archive)) << "the same tree packs to the same members";
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"river.cmvn"}));
@@ -288,14 +421,21 @@ TEST_F(ArchiveFaultTest, AStartRemovesTheFolderOfAKilledSaveAndNotThatOfASaveUnd
     EXPECT_EQ(membersOf(m_archive), membersOf(earlier)) << "the same tree packs to the same members";
     EXPECT_FALSE(QFileInfo::exists(folder));
 
-    // What a killed save leaves, under the name this save had, and a second such folder
-    // whose lock another program holds.
+    // What a killed save leaves (the folder it made and locked, with its mark), under the
+    // name this save had, and a second such folder whose lock another program holds. A
+    // folder of that kind from an earlier build, whose "lock" is empty, is not known to be
+    // the program's: it stays.
     const QString held = mvc::proj::Project::newWorkfolderName(workspace->workspace().path());
+    const QString earlierBuild =
+        mvc::proj::Project::newWorkfolderName(workspace->workspace().path());
     for (const QString& left : {folder, held}) {
-        ASSERT_TRUE(QDir().mkdir(left));
-        ASSERT_TRUE(writeFile(left + "/lock", ""));
+        mvc::proj::WorkFolderLock lock;
+        ASSERT_TRUE(lock.acquire(left));
         ASSERT_TRUE(writeFile(left + "/ziAb12Cd", "PK\003\004half"));
     }
+    ASSERT_TRUE(QDir().mkdir(earlierBuild));
+    ASSERT_TRUE(writeFile(earlierBuild + "/lock", ""));
+    ASSERT_TRUE(writeFile(earlierBuild + "/ziAb12Cd", "PK\003\004half"));
     QProcess holder;
     ASSERT_TRUE(holdLockInAnotherProgram(holder, held + "/lock"));
     EXPECT_EQ(workspace->removeAbandonedWorkFolders(), 1);
@@ -307,4 +447,6 @@ TEST_F(ArchiveFaultTest, AStartRemovesTheFolderOfAKilledSaveAndNotThatOfASaveUnd
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_EQ(workspace->removeAbandonedWorkFolders(), 1);
     EXPECT_FALSE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo(earlierBuild + "/ziAb12Cd").isFile());
+    QDir(earlierBuild).removeRecursively();
 }

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -22,9 +25,128 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::function<void(const std::string&)>& renamedHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+std::mutex& unflushedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The folders below which files are not flushed, each once per call that named it.
+std::vector<fs::path>& unflushedFolders() {
+    static std::vector<fs::path> folders;
+    return folders;
+}
+
+// A folder's path in one spelling: no "." or ".." steps, no separator at the end.
+fs::path folderForm(const fs::path& folder) {
+    fs::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+        normal = normal.parent_path();
+    }
+    return normal;
+}
+
+// Whether a file put at `target` is to be flushed to the disk.
+bool flushedAt(const fs::path& target) {
+    const fs::path folder = folderForm(target.parent_path());
+    std::lock_guard<std::mutex> lock(unflushedMutex());
+    for (const fs::path& unflushed : unflushedFolders()) {
+        const auto steps = std::mismatch(unflushed.begin(), unflushed.end(), folder.begin(), folder.end());
+        if (steps.first == unflushed.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void throwWriteFailed(const std::string& path) {
+    throw common::exception::RuntimeException("Could not write file: " + path);
+}
+
+[[noreturn]] void throwChanged(const std::string& path) {
+    throw common::exception::RuntimeException("Another program changed the file while it was saved: " + path);
+}
+
+[[noreturn]] void throwNoFile(const std::string& path) {
+    throw common::exception::RuntimeException("Cannot save to a pipe or socket, which is no file: " + path);
+}
+
+// What tells one state of a file from another: its device and inode, its size and its
+// modification time to the nanosecond. None for no file.
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+
+    static Identity of(const struct stat& status) {
+        Identity identity;
+        identity.exists = true;
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+        identity.size = status.st_size;
+        identity.modified = status.st_mtim;
+        return identity;
+    }
+    // The entry at `path` as it stands, a symbolic link taken as itself.
+    static Identity at(const fs::path& path) {
+        struct stat status {};
+        return ::lstat(path.c_str(), &status) == 0 ? of(status) : Identity();
+    }
+    bool operator==(const Identity& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+    bool operator!=(const Identity& other) const { return !(*this == other); }
+};
+
+// A file descriptor closed when it goes.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    int* receive() { return &m_fd; }
+    // False when the close reported an error (a write the system had deferred).
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// What a target is once its links are followed.
+enum class Kind {
+    Absent,  // made by the save
+    Regular, // replaced by the save
+    Device   // written in place (a character or block device)
+};
+
+// A target as found before anything is written.
+struct Target {
+    fs::path path;        // links followed
+    Kind kind = Kind::Absent;
+    Identity before;      // none when absent
+    mode_t permissions = 0;
+    bool flushed = true;  // the new file and its folder go to the disk before the save returns
+};
+
 // The file a path leads to once its symbolic links are followed. A chain that does not end
-// (a loop) is given back as it stands: opening it fails and says so.
-fs::path followLinks(const fs::path& path) {
+// (a loop, or more than 40 links) fails, naming `named`.
+fs::path followLinks(const fs::path& path, const std::string& named) {
     fs::path current = path;
     for (int hop = 0; hop < 40; ++hop) {
         std::error_code error;
@@ -33,24 +155,58 @@ fs::path followLinks(const fs::path& path) {
         }
         const fs::path next = fs::read_symlink(current, error);
         if (error) {
-            return current;
+            throwWriteFailed(named);
         }
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return current;
+    throw common::exception::RuntimeException("Cannot save through a loop of symbolic links: " + named);
 }
 
-// Makes a new empty file beside the target, exclusively, and returns its name; an empty
-// path when none can be made.
-fs::path makeTemporaryBeside(const fs::path& target) {
+// The target of `path` as it stands: the kind of file, its identity and permission bits. A
+// folder, an empty path, a pipe, a socket and a link loop are refused.
+Target examineTarget(const std::string& path) {
+    if (path.empty()) {
+        throw common::exception::FileOpenException(path);
+    }
+    Target target;
+    target.path = followLinks(path, path);
+    target.flushed = flushedAt(target.path);
+    struct stat status {};
+    if (::lstat(target.path.c_str(), &status) != 0) {
+        // Missing, or in a folder that cannot be searched: making the temporary file says which.
+        return target;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw common::exception::FileOpenException(path);
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        throwNoFile(path);
+    }
+    if (S_ISLNK(status.st_mode)) {
+        throwChanged(path); // a link made since the links were followed
+    }
+    target.kind = S_ISREG(status.st_mode) ? Kind::Regular : Kind::Device;
+    target.before = Identity::of(status);
+    target.permissions = status.st_mode & 07777;
+    return target;
+}
+
+// Makes a new empty file beside the target, exclusively, and returns its name (open for
+// writing in `fd` when one is given); an empty path when none can be made.
+fs::path makeTemporaryBeside(const fs::path& target, Descriptor* fd = nullptr) {
     static std::atomic<unsigned> counter{0};
     // Room for the suffix within the 255 bytes a name may have.
     const std::string stem = "." + target.filename().string().substr(0, 200) + "." + std::to_string(::getpid());
     for (int attempt = 0; attempt < 64; ++attempt) {
         const fs::path candidate = target.parent_path() / (stem + "." + std::to_string(counter++) + ".tmp");
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        const int made = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (made >= 0) {
+            if (fd) {
+                fd->close();
+                *fd->receive() = made;
+            } else {
+                ::close(made);
+            }
             return candidate;
         }
         if (errno != EEXIST) {
@@ -60,28 +216,116 @@ fs::path makeTemporaryBeside(const fs::path& target) {
     return {};
 }
 
-// Flushes and closes; false when any write or the close failed.
-bool finish(std::ofstream& stream) {
+// Writes through the body to the open file `fd` (left open); failures name `path`, the
+// target as the caller gave it. The body gets a file stream buffer of its own, as a file
+// stream has, seeking included.
+void writeThrough(int fd, const std::string& path, std::ios::openmode mode, const SafeFileWriter::Body& body) {
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        throwWriteFailed(path);
+    }
+    __gnu_cxx::stdio_filebuf<char> buffer(own, mode | std::ios::out);
+    if (!buffer.is_open()) {
+        ::close(own);
+        throwWriteFailed(path);
+    }
+    std::ostream stream(&buffer);
+    body(stream);
     stream.flush();
     const bool written = !stream.fail();
-    stream.close();
-    return written && !stream.fail();
+    if (buffer.close() == nullptr || !written) {
+        throwWriteFailed(path);
+    }
 }
 
-[[noreturn]] void throwWriteFailed(const std::string& path) {
-    throw common::exception::RuntimeException("Could not write file: " + path);
-}
-
-// Writes file through the body; failures name path, the target as the caller gave it.
-void writeTo(const fs::path& file, const std::string& path, std::ios::openmode mode,
-             const SafeFileWriter::Body& body) {
-    std::ofstream stream(file, mode | std::ios::trunc);
-    if (!stream.is_open()) {
+// Opens a device target to be written in place. It is opened without blocking, so that a
+// pipe put at its name meanwhile (one that no program reads blocks an open for writing) is
+// found and refused, as is any other file.
+void openInPlace(const Target& target, const std::string& path, Descriptor& fd) {
+    *fd.receive() = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd.get() < 0) {
+        if (errno == ENXIO) {
+            throwNoFile(path);
+        }
         throw common::exception::FileOpenException(path);
     }
-    body(stream);
-    if (!finish(stream)) {
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
         throwWriteFailed(path);
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        throwNoFile(path);
+    }
+    if (!S_ISCHR(status.st_mode) && !S_ISBLK(status.st_mode)) {
+        throwChanged(path);
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        throwWriteFailed(path);
+    }
+}
+
+// Writes a device target in place through the body.
+void writeInPlace(const Target& target, const std::string& path, std::ios::openmode mode,
+                  const SafeFileWriter::Body& body) {
+    Descriptor fd;
+    openInPlace(target, path, fd);
+    writeThrough(fd.get(), path, mode, body);
+    if (!fd.close()) {
+        throwWriteFailed(path);
+    }
+}
+
+// The complete temporary file, open in `fd`, made ready to replace the target: the target's
+// permission bits, its bytes on the disk (so that a power cut after the rename finds them),
+// and closed. Its identity then.
+Identity finishTemporary(Descriptor& fd, const Target& target, const std::string& path) {
+    if (target.kind == Kind::Regular) {
+        ::fchmod(fd.get(), target.permissions);
+    }
+    struct stat status {};
+    if ((target.flushed && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &status) != 0 || !fd.close()) {
+        throwWriteFailed(path);
+    }
+    return Identity::of(status);
+}
+
+// The same for a complete file given by name.
+Identity finishFile(const fs::path& file, const Target& target, const std::string& path) {
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throwWriteFailed(path);
+    }
+    return finishTemporary(fd, target, path);
+}
+
+// Flushes a folder, so that the renames into it are on the disk. A folder that cannot be
+// opened for it, or a file system that does not flush folders, counts as done.
+void syncFolder(const fs::path& folder, const std::string& path) {
+    const fs::path name = folder.empty() ? fs::path(".") : folder;
+    Descriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0 && ::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+        throwWriteFailed(path);
+    }
+}
+
+// Renames the finished temporary over the target while the target is as it was found,
+// flushes the folder, and checks that the target is the temporary file afterwards.
+void placeOver(const fs::path& temporary, const Identity& written, const Target& target, const std::string& path) {
+    if (Identity::at(target.path) != target.before) {
+        throwChanged(path);
+    }
+    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
+        throwWriteFailed(path);
+    }
+    if (renamedHook()) {
+        renamedHook()(target.path.string());
+    }
+    if (target.flushed) {
+        syncFolder(target.path.parent_path(), path);
+    }
+    if (Identity::at(target.path) != written) {
+        throwChanged(path);
     }
 }
 
@@ -151,28 +395,21 @@ class ComparingFileBuffer : public std::streambuf {
 public:
     static constexpr std::size_t BLOCK = std::size_t(1) << 20;
 
-    // `out` is written; `earlier`, when not -1, is compared (both owned from here on).
+    // `out` is written (and left open); `earlier`, when not -1, is compared (owned from here on).
     ComparingFileBuffer(int out, int earlier, std::size_t earlierSize)
         : m_out(out), m_earlier(earlier), m_earlierSize(earlierSize), m_block(new char[BLOCK]),
           m_same(earlier >= 0) {
         setp(m_block.get(), m_block.get() + BLOCK);
     }
-    ~ComparingFileBuffer() override {
-        closeEarlier();
-        if (m_out >= 0) {
-            ::close(m_out);
-        }
-    }
+    ~ComparingFileBuffer() override { closeEarlier(); }
     ComparingFileBuffer(const ComparingFileBuffer&) = delete;
     ComparingFileBuffer& operator=(const ComparingFileBuffer&) = delete;
 
-    // Writes what is left and closes the file; false when any write or the close failed.
+    // Writes what is left; false when any write failed.
     bool finish() {
         const bool written = sync() == 0;
-        const bool closed = ::close(m_out) == 0;
-        m_out = -1;
         closeEarlier();
-        return written && closed;
+        return written;
     }
 
     // Whether every byte written so far was the earlier file's, and it holds no more.
@@ -249,14 +486,10 @@ private:
     bool m_failed = false;
 };
 
-// Writes `file` through the body, compared with `earlier` (empty: no file to compare);
-// true when the earlier file held exactly the bytes written. Failures name `path`.
-bool writeComparing(const fs::path& file, const fs::path& earlier, const std::string& path,
-                    const SafeFileWriter::Body& body) {
-    const int out = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (out < 0) {
-        throw common::exception::FileOpenException(path);
-    }
+// Writes the open temporary file `out` through the body, compared with `earlier` (empty: no
+// file to compare); true when the earlier file held exactly the bytes written. Failures name
+// `path`.
+bool writeComparing(int out, const fs::path& earlier, const std::string& path, const SafeFileWriter::Body& body) {
     int in = earlier.empty() ? -1 : ::open(earlier.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
     if (in >= 0 && (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))) {
@@ -276,29 +509,30 @@ bool writeComparing(const fs::path& file, const fs::path& earlier, const std::st
 // One member of a set on its way to its target.
 struct Staged {
     const SafeFileWriter::Member* member = nullptr;
-    fs::path target;
-    fs::file_status status;
-    bool exists = false;
-    bool inPlace = false;
+    Target target;
     fs::path temporary;      // complete, not yet renamed over the target
+    Identity written;        // the temporary file's, once complete
     fs::path earlier;        // the target's earlier bytes under a second name
     bool movedAway = false;  // `earlier` is the target itself, moved aside (no hard links)
     bool placed = false;     // `temporary` has been renamed over the target
+
+    bool exists() const { return target.kind != Kind::Absent; }
+    bool inPlace() const { return target.kind == Kind::Device; }
 };
 
 // Gives the target's bytes a second name beside it: a hard link, or, on a file system
 // without them, the target moved aside (it is put back or replaced right after).
 bool keepEarlier(Staged& staged) {
-    staged.earlier = makeTemporaryBeside(staged.target);
+    staged.earlier = makeTemporaryBeside(staged.target.path);
     if (staged.earlier.empty()) {
         return false;
     }
     ::unlink(staged.earlier.c_str());
-    if (::link(staged.target.c_str(), staged.earlier.c_str()) == 0) {
+    if (::link(staged.target.path.c_str(), staged.earlier.c_str()) == 0) {
         return true;
     }
     std::error_code error;
-    fs::rename(staged.target, staged.earlier, error);
+    fs::rename(staged.target.path, staged.earlier, error);
     if (error) {
         staged.earlier.clear();
         return false;
@@ -307,20 +541,25 @@ bool keepEarlier(Staged& staged) {
     return true;
 }
 
-// Puts every target back as it was before the set was begun, last member first.
+// Puts every target back as it was before the set was begun, last member first. A target
+// that another program has replaced since this set put its file there keeps that program's.
 void restore(std::vector<Staged>& set) {
     std::error_code ignored;
     for (auto staged = set.rbegin(); staged != set.rend(); ++staged) {
         if (staged->placed) {
-            if (staged->exists) {
-                fs::rename(staged->earlier, staged->target, ignored);
+            if (Identity::at(staged->target.path) != staged->written) {
+                if (!staged->earlier.empty()) {
+                    fs::remove(staged->earlier, ignored);
+                }
+            } else if (staged->exists()) {
+                fs::rename(staged->earlier, staged->target.path, ignored);
             } else {
-                fs::remove(staged->target, ignored);
+                fs::remove(staged->target.path, ignored);
             }
             continue;
         }
         if (staged->movedAway) {
-            fs::rename(staged->earlier, staged->target, ignored);
+            fs::rename(staged->earlier, staged->target.path, ignored);
         } else if (!staged->earlier.empty()) {
             fs::remove(staged->earlier, ignored);
         }
@@ -331,58 +570,56 @@ void restore(std::vector<Staged>& set) {
 }
 
 // The targets of a set, their links followed, each checked before any file is made: a
-// target that is a folder, or an empty path, is refused.
+// target that is a folder, a pipe or a socket, or an empty path, is refused.
 std::vector<Staged> stageTargets(const std::vector<SafeFileWriter::Member>& members) {
     std::vector<Staged> set(members.size());
     for (std::size_t i = 0; i < members.size(); ++i) {
-        Staged& staged = set[i];
-        staged.member = &members[i];
-        if (members[i].path.empty()) {
-            throw common::exception::FileOpenException(members[i].path);
-        }
-        staged.target = followLinks(members[i].path);
-        std::error_code error;
-        staged.status = fs::status(staged.target, error);
-        if (fs::is_directory(staged.status)) {
-            throw common::exception::FileOpenException(members[i].path);
-        }
-        staged.exists = fs::exists(staged.status);
-        staged.inPlace = staged.exists && !fs::is_regular_file(staged.status);
+        set[i].member = &members[i];
+        set[i].target = examineTarget(members[i].path);
     }
     return set;
 }
 
-// A replaced file keeps the permission bits of the one it replaces.
-void keepPermissions(const Staged& staged) {
-    if (staged.exists) {
-        std::error_code ignored;
-        fs::permissions(staged.temporary, staged.status.permissions(), ignored);
-    }
-}
-
 // Writes the members written in place, then renames every complete temporary file over its
-// target, each target's earlier bytes kept under a second name. Throws at the first failure;
-// the caller then restores the set.
+// target while the target is as it was found, each target's earlier bytes kept under a
+// second name, flushes their folders, and checks that every target is the file put there.
+// Throws at the first failure; the caller then restores the set.
 void putInPlace(std::vector<Staged>& set) {
     const std::ios::openmode mode = std::ios::out | std::ios::binary;
     for (Staged& staged : set) {
-        if (staged.inPlace) {
-            writeTo(staged.target, staged.member->path, mode, staged.member->body);
+        if (staged.inPlace()) {
+            writeInPlace(staged.target, staged.member->path, mode, staged.member->body);
         }
     }
     for (Staged& staged : set) {
-        if (staged.inPlace) {
+        if (staged.inPlace()) {
             continue;
         }
-        if (staged.exists && !keepEarlier(staged)) {
-            throwWriteFailed(staged.member->path);
+        const std::string& path = staged.member->path;
+        if (Identity::at(staged.target.path) != staged.target.before) {
+            throwChanged(path);
         }
-        std::error_code error;
-        fs::rename(staged.temporary, staged.target, error);
-        if (error) {
-            throwWriteFailed(staged.member->path);
+        if (staged.exists() && !keepEarlier(staged)) {
+            throwWriteFailed(path);
+        }
+        if (::rename(staged.temporary.c_str(), staged.target.path.c_str()) != 0) {
+            throwWriteFailed(path);
         }
         staged.placed = true;
+        if (renamedHook()) {
+            renamedHook()(staged.target.path.string());
+        }
+    }
+    std::set<fs::path> folders;
+    for (const Staged& staged : set) {
+        if (!staged.inPlace() && staged.target.flushed && folders.insert(staged.target.path.parent_path()).second) {
+            syncFolder(staged.target.path.parent_path(), staged.member->path);
+        }
+    }
+    for (const Staged& staged : set) {
+        if (!staged.inPlace() && Identity::at(staged.target.path) != staged.written) {
+            throwChanged(staged.member->path);
+        }
     }
 }
 
@@ -398,21 +635,43 @@ void dropEarlier(const std::vector<Staged>& set) {
 
 } // namespace
 
+void SafeFileWriter::leaveUnflushedBelow(const std::string& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(unflushedMutex());
+    unflushedFolders().push_back(folderForm(folder));
+}
+
+void SafeFileWriter::flushAgainBelow(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(unflushedMutex());
+    std::vector<fs::path>& folders = unflushedFolders();
+    const auto found = std::find(folders.begin(), folders.end(), folderForm(folder));
+    if (found != folders.end()) {
+        folders.erase(found);
+    }
+}
+
+void SafeFileWriter::setRenamedHookForTesting(std::function<void(const std::string& target)> hook) {
+    renamedHook() = std::move(hook);
+}
+
 void SafeFileWriter::writeBinarySet(const std::vector<Member>& members) {
     const std::ios::openmode mode = std::ios::out | std::ios::binary;
     std::vector<Staged> set = stageTargets(members);
     try {
         for (Staged& staged : set) {
-            if (staged.inPlace) {
+            if (staged.inPlace()) {
                 continue;
             }
             const std::string& path = staged.member->path;
-            staged.temporary = makeTemporaryBeside(staged.target);
+            Descriptor fd;
+            staged.temporary = makeTemporaryBeside(staged.target.path, &fd);
             if (staged.temporary.empty()) {
                 throw common::exception::FileOpenException(path);
             }
-            writeTo(staged.temporary, path, mode, staged.member->body);
-            keepPermissions(staged);
+            writeThrough(fd.get(), path, mode, staged.member->body);
+            staged.written = finishTemporary(fd, staged.target, path);
         }
         putInPlace(set);
     } catch (...) {
@@ -448,28 +707,31 @@ void SafeFileWriter::placeSet(const std::vector<Finished>& files) {
         set = stageTargets(members);
         for (std::size_t i = 0; i < set.size(); ++i) {
             Staged& staged = set[i];
-            if (staged.inPlace) {
+            if (staged.inPlace()) {
                 continue;
             }
             const std::string& path = staged.member->path;
             std::error_code error;
-            if (fs::equivalent(files[i].file, staged.target, error)) {
+            if (fs::equivalent(files[i].file, staged.target.path, error)) {
                 moved[i] = true; // it is the target: never removed
                 throwWriteFailed(path);
             }
-            staged.temporary = makeTemporaryBeside(staged.target);
+            Descriptor fd;
+            staged.temporary = makeTemporaryBeside(staged.target.path, &fd);
             if (staged.temporary.empty()) {
                 throw common::exception::FileOpenException(path);
             }
             fs::rename(files[i].file, staged.temporary, error);
             if (!error) {
                 moved[i] = true;
+                fd.close();
+                staged.written = finishFile(staged.temporary, staged.target, path);
             } else if (error == std::errc::cross_device_link) {
-                writeTo(staged.temporary, path, mode, staged.member->body);
+                writeThrough(fd.get(), path, mode, staged.member->body);
+                staged.written = finishTemporary(fd, staged.target, path);
             } else {
                 throwWriteFailed(path);
             }
-            keepPermissions(staged);
         }
         putInPlace(set);
     } catch (...) {
@@ -486,9 +748,7 @@ void SafeFileWriter::writeBinary(const std::string& path, const Body& body) {
 }
 
 void SafeFileWriter::writeBinaryIfChanged(const std::string& path, const Body& body) {
-    replace(path, [&](const std::string& temporary, const std::string& earlier) {
-        return writeComparing(temporary, earlier, path, body);
-    });
+    replace(path, [&](int file, const std::string& earlier) { return writeComparing(file, earlier, path, body); });
 }
 
 void SafeFileWriter::writeBinaryIfChanged(const std::string& path, const std::string& bytes) {
@@ -506,46 +766,47 @@ void SafeFileWriter::writeAscii(const std::string& path, const Body& body) {
 }
 
 void SafeFileWriter::write(const std::string& path, std::ios::openmode mode, const Body& body) {
-    replace(path, [&](const std::string& temporary, const std::string&) {
-        writeTo(temporary, path, mode, body);
+    replace(path, [&](int file, const std::string&) {
+        writeThrough(file, path, mode, body);
         return false;
     });
 }
 
 void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
-    if (path.empty()) {
-        throw common::exception::FileOpenException(path);
-    }
-    const fs::path target = followLinks(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(target, error);
-    if (fs::is_directory(status)) {
-        throw common::exception::FileOpenException(path);
-    }
-    const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status)) {
-        // Nothing to compare with either: a device or a pipe gives no bytes back to keep.
-        fill(target.string(), std::string());
+    const Target target = examineTarget(path);
+    if (target.kind == Kind::Device) {
+        // Nothing to compare with either: a device gives no bytes back to keep.
+        Descriptor fd;
+        openInPlace(target, path, fd);
+        fill(fd.get(), std::string());
+        if (!fd.close()) {
+            throwWriteFailed(path);
+        }
         return;
     }
 
-    const fs::path temporary = makeTemporaryBeside(target);
+    Descriptor fd;
+    const fs::path temporary = makeTemporaryBeside(target.path, &fd);
     if (temporary.empty()) {
         throw common::exception::FileOpenException(path);
     }
+    std::error_code error;
     try {
-        if (fill(temporary.string(), exists ? target.string() : std::string())) {
+        const bool exists = target.kind == Kind::Regular;
+        if (fill(fd.get(), exists ? target.path.string() : std::string())) {
+            // The target holds the body's bytes, as long as no other program wrote it meanwhile.
+            if (Identity::at(target.path) != target.before) {
+                throwChanged(path);
+            }
+            fd.close();
             fs::remove(temporary, error);
             return;
         }
-        if (exists) {
-            fs::permissions(temporary, status.permissions(), error);
-        }
-        fs::rename(temporary, target, error);
-        if (error) {
-            throwWriteFailed(path);
-        }
+        const Identity written = finishTemporary(fd, target, path);
+        placeOver(temporary, written, target, path);
     } catch (...) {
+        fd.close();
+        // Gone already when the failure came after the rename.
         fs::remove(temporary, error);
         throw;
     }

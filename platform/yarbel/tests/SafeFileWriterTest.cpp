@@ -1,22 +1,30 @@
 #include "common/exception/FileOpenException.h"
 #include "common/exception/RuntimeException.h"
 #include "common/io/SafeFileWriter.h"
+#include "common/test/DiskSyncRecorder.h"
 #include "common/test/FileSizeLimit.h"
+#include "common/test/RunCommand.h"
 #include "common/test/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using common::io::SafeFileWriter;
 namespace fs = std::filesystem;
@@ -413,4 +421,316 @@ TEST(SafeFileWriterTest, FinishedSetWhoseThirdMemberFailsLeavesEveryFileAsItWas)
         expectPlacingFailsNaming<common::exception::RuntimeException>(files, set.path("b.csv"));
         set.expectUntouched({"work"});
     }
+}
+
+namespace {
+
+// Runs `command` as another program (a shell of its own) and waits for it.
+void anotherProgram(const std::string& command) {
+    int status = -1;
+    common::test::runCommand(command, &status);
+    ASSERT_EQ(status, 0) << command;
+}
+
+std::string shellQuoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// The message of the failure of `save`, which must be a RuntimeException; empty when it
+// succeeded.
+std::string failureOf(const std::function<void()>& save) {
+    try {
+        save();
+    } catch (const common::exception::RuntimeException& e) {
+        return e.what();
+    }
+    return std::string();
+}
+
+// A body that writes `bytes` in two halves and lets another program run `command` between
+// them, while the save is under way.
+SafeFileWriter::Body writesWhile(const std::string& bytes, const std::string& command) {
+    return [bytes, command](std::ostream& out) {
+        const std::size_t half = bytes.size() / 2;
+        out.write(bytes.data(), static_cast<std::streamsize>(half));
+        out.flush();
+        anotherProgram(command);
+        out.write(bytes.data() + half, static_cast<std::streamsize>(bytes.size() - half));
+    };
+}
+
+} // namespace
+
+// Another program removes, replaces, grows or makes the target while a save streams its
+// body: the save reports that, naming the file, leaves that program's work as it stands
+// and saves nothing again.
+TEST(SafeFileWriterTest, ASaveDuringWhichAnotherProgramChangedTheFileIsNoSuccess) {
+    const std::string earlier(3 * 1024 * 1024 + 17, 'e');
+    const std::string changed = "Another program changed the file while it was saved: ";
+    {
+        // The same bytes streamed again, the file removed meanwhile.
+        const fs::path dir = folderWithEarlierFile("race_removed", earlier);
+        const fs::path saved = dir / "saved.bin";
+        EXPECT_EQ(failureOf([&] {
+                      SafeFileWriter::writeBinaryIfChanged(saved.string(), writesWhile(earlier, "rm " + shellQuoted(saved)));
+                  }),
+                  changed + saved.string());
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+    {
+        // The same bytes, the file grown meanwhile.
+        const fs::path dir = folderWithEarlierFile("race_appended", earlier);
+        const fs::path saved = dir / "saved.bin";
+        EXPECT_EQ(failureOf([&] {
+                      SafeFileWriter::writeBinaryIfChanged(saved.string(),
+                                                           writesWhile(earlier, "printf more >> " + shellQuoted(saved)));
+                  }),
+                  changed + saved.string());
+        EXPECT_TRUE(readAll(saved) == earlier + "more");
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
+    }
+    {
+        // Other bytes, another program's file renamed over the target meanwhile.
+        const fs::path dir = folderWithEarlierFile("race_renamed_over", earlier);
+        const fs::path saved = dir / "saved.bin";
+        const std::string command = "printf theirs > " + shellQuoted(dir / "theirs") + " && mv " + shellQuoted(dir / "theirs") +
+                                    " " + shellQuoted(saved);
+        for (const bool ifChanged : {false, true}) {
+            EXPECT_EQ(failureOf([&] {
+                          if (ifChanged) {
+                              SafeFileWriter::writeBinaryIfChanged(saved.string(), writesWhile("mine", command));
+                          } else {
+                              SafeFileWriter::writeBinary(saved.string(), writesWhile("mine", command));
+                          }
+                      }),
+                      changed + saved.string());
+            EXPECT_EQ(readAll(saved), "theirs");
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
+        }
+    }
+    {
+        // A new file, made by another program meanwhile.
+        const fs::path dir = folderWithEarlierFile("race_made", earlier);
+        const fs::path fresh = dir / "fresh.txt";
+        EXPECT_EQ(failureOf([&] {
+                      SafeFileWriter::writeAscii(fresh.string(), writesWhile("mine", "printf theirs > " + shellQuoted(fresh)));
+                  }),
+                  changed + fresh.string());
+        EXPECT_EQ(readAll(fresh), "theirs");
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"saved.bin", "fresh.txt"}));
+    }
+}
+
+// Another program renames its file over the target right after the save put its own there:
+// the target is not what the save wrote, and the save says so.
+TEST(SafeFileWriterTest, AFileReplacedRightAfterTheSaveIsNoSuccess) {
+    const fs::path dir = folderWithEarlierFile("replaced_after", "earlier");
+    const fs::path saved = dir / "saved.bin";
+    const auto theirsOver = [&dir](const std::string& target) {
+        anotherProgram("printf theirs > " + shellQuoted(dir / "theirs") + " && mv " + shellQuoted(dir / "theirs") + " " +
+                       shellQuoted(target));
+    };
+    SafeFileWriter::setRenamedHookForTesting(theirsOver);
+    const std::string message = failureOf([&] { SafeFileWriter::writeBinary(saved.string(), writes("mine")); });
+    SafeFileWriter::setRenamedHookForTesting(nullptr);
+    EXPECT_EQ(message, "Another program changed the file while it was saved: " + saved.string());
+    EXPECT_EQ(readAll(saved), "theirs");
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
+
+    // In a set, the other members go back to what they were; the replaced one keeps the
+    // other program's file.
+    const EarlierSet set("replaced_after_in_a_set");
+    SafeFileWriter::setRenamedHookForTesting([&](const std::string& target) {
+        if (fs::path(target).filename() == "b.csv") {
+            anotherProgram("printf theirs > " + shellQuoted(set.dir / "theirs") + " && mv " + shellQuoted(set.dir / "theirs") +
+                           " " + shellQuoted(target));
+        }
+    });
+    const std::string setMessage = failureOf([&] { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); });
+    SafeFileWriter::setRenamedHookForTesting(nullptr);
+    EXPECT_EQ(setMessage, "Another program changed the file while it was saved: " + set.path("b.csv"));
+    EXPECT_EQ(readAll(set.dir / "a.csv"), "earlier a");
+    EXPECT_EQ(readAll(set.dir / "b.csv"), "theirs");
+    EXPECT_EQ(namesIn(set.dir), (std::set<std::string>{"a.csv", "b.csv"}));
+}
+
+namespace {
+
+// Runs `save` on a thread of its own and gives its failure's message, or "blocked" when it
+// has not returned within ten seconds (then `unblock` is run, so that it can end).
+std::string failureWithin10s(const std::function<void()>& save, const std::function<void()>& unblock) {
+    auto running = std::async(std::launch::async, [save] { return failureOf(save); });
+    if (running.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        unblock();
+        running.wait();
+        return "blocked";
+    }
+    return running.get();
+}
+
+} // namespace
+
+// A pipe no program reads blocks an open for writing; a socket cannot be opened at all.
+// Neither is a file to save: both are refused at once, with a message, and stay.
+TEST(SafeFileWriterTest, APipeOrASocketIsRefusedWithoutWaiting) {
+    const fs::path dir = common::test::scratchDir() / "pipe_and_socket";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const fs::path socketPath = dir / "socket";
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("pipe", dir / "link_to_pipe");
+
+    // Opening the pipe for reading lets a writer that waits go on.
+    const auto unblock = [&pipe] { ::close(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK)); };
+    const std::string refused = "Cannot save to a pipe or socket, which is no file: ";
+    for (const fs::path& target : {pipe, socketPath, dir / "link_to_pipe"}) {
+        const std::string path = target.string();
+        EXPECT_EQ(failureWithin10s([&] { SafeFileWriter::writeBinary(path, writes("x")); }, unblock), refused + path);
+        EXPECT_EQ(failureWithin10s([&] { SafeFileWriter::writeBinaryIfChanged(path, writes("x")); }, unblock),
+                  refused + path);
+        EXPECT_EQ(failureWithin10s([&] { SafeFileWriter::writeBinaryIfChanged(path, std::string("x")); }, unblock),
+                  refused + path);
+        EXPECT_EQ(failureWithin10s(
+                      [&] {
+                          SafeFileWriter::writeBinarySet({{(dir / "a.csv").string(), writes("a")}, {path, writes("x")}});
+                      },
+                      unblock),
+                  refused + path);
+    }
+    // A pipe that a program reads is no file either.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(failureWithin10s([&] { SafeFileWriter::writeBinary(pipe.string(), writes("x")); }, unblock),
+              refused + pipe.string());
+    ::close(reader);
+    ::close(socketFd);
+
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"pipe", "socket", "link_to_pipe"}));
+}
+
+// A link that leads back to itself names no file: the save fails saying so, and the links
+// stay links.
+TEST(SafeFileWriterTest, ALinkLoopIsRefusedAndStaysAsItWas) {
+    const fs::path dir = common::test::scratchDir() / "link_loop";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink("second", dir / "first");
+    fs::create_symlink("first", dir / "second");
+    fs::create_symlink("self", dir / "self");
+    for (const char* name : {"first", "self"}) {
+        const std::string path = (dir / name).string();
+        const std::string loop = "Cannot save through a loop of symbolic links: " + path;
+        EXPECT_EQ(failureOf([&] { SafeFileWriter::writeBinary(path, writes("x")); }), loop);
+        EXPECT_EQ(failureOf([&] { SafeFileWriter::writeBinaryIfChanged(path, writes("x")); }), loop);
+        EXPECT_EQ(failureOf([&] { SafeFileWriter::writeBinarySet({{path, writes("x")}}); }), loop);
+    }
+    for (const char* name : {"first", "second", "self"}) {
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    }
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"first", "second", "self"}));
+}
+
+// Each replaced file is on the disk before its rename and its folder after it, so that a
+// power cut leaves the earlier file or the new one; a file left as it was costs no flush.
+TEST(SafeFileWriterTest, ASaveIsOnTheDiskBeforeAndAfterItReplacesTheFile) {
+    const fs::path dir = folderWithEarlierFile("durable", "earlier");
+    const std::string saved = (dir / "saved.bin").string();
+    const auto expectDurable = [&dir](const common::test::DiskSyncRecorder& disk, const std::string& target) {
+        const int renamed = disk.renameTo(target);
+        ASSERT_GE(renamed, 0) << target;
+        EXPECT_GE(disk.syncOfRenamedFile(renamed), 0) << "the new file is flushed before it replaces " << target;
+        EXPECT_GT(disk.syncOf(dir.string(), renamed), renamed) << "the folder is flushed after the rename";
+    };
+    {
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::writeBinary(saved, writes("new"));
+        expectDurable(disk, saved);
+    }
+    {
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::writeBinaryIfChanged(saved, writes("newer"));
+        expectDurable(disk, saved);
+    }
+    {
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::writeBinaryIfChanged(saved, writes("newer"));
+        EXPECT_TRUE(disk.events().empty());
+    }
+    {
+        const EarlierSet set("durable_set");
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::writeBinarySet(set.members(writes("new c")));
+        for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+            const int renamed = disk.renameTo(set.path(name));
+            ASSERT_GE(renamed, 0) << name;
+            EXPECT_GE(disk.syncOfRenamedFile(renamed), 0) << name;
+            EXPECT_GT(disk.syncOf(set.dir.string(), renamed), renamed) << name;
+        }
+    }
+    {
+        const EarlierSet set("durable_placed");
+        const std::vector<SafeFileWriter::Finished> files = finishedSet(set, "new c");
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::placeSet(files);
+        for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
+            const int renamed = disk.renameTo(set.path(name));
+            ASSERT_GE(renamed, 0) << name;
+            EXPECT_GE(disk.syncOfRenamedFile(renamed), 0) << name;
+            EXPECT_GT(disk.syncOf(set.dir.string(), renamed), renamed) << name;
+        }
+    }
+}
+
+// A folder of intermediate files (a project's work folder, packed into an archive that is
+// flushed on its own) is left to the disk's own time: neither its files nor the folder are
+// flushed, below it at any depth; a folder whose name merely begins the same is flushed as
+// any other, and so is the folder once it is given back.
+TEST(SafeFileWriterTest, FilesBelowAFolderLeftUnflushedCostNoFlush) {
+    const fs::path dir = folderWithEarlierFile("unflushed", "earlier");
+    fs::create_directories(dir / "tins");
+    const fs::path sibling = common::test::scratchDir() / "unflushed_too";
+    fs::create_directories(sibling);
+    const auto syncs = [](const common::test::DiskSyncRecorder& disk) {
+        int count = 0;
+        for (const auto& event : disk.events()) {
+            count += event.kind == common::test::DiskSyncRecorder::Event::Sync ? 1 : 0;
+        }
+        return count;
+    };
+    struct Unflushed {
+        explicit Unflushed(const std::string& folder) : folder(folder) { SafeFileWriter::leaveUnflushedBelow(folder); }
+        ~Unflushed() { SafeFileWriter::flushAgainBelow(folder); }
+        std::string folder;
+    };
+    {
+        const Unflushed unflushed(dir.string() + "/");
+        common::test::DiskSyncRecorder disk;
+        SafeFileWriter::writeBinary((dir / "saved.bin").string(), writes("new"));
+        SafeFileWriter::writeBinaryIfChanged((dir / "tins" / "a.tin").string(), writes("tin"));
+        SafeFileWriter::writeBinarySet({{(dir / "a.csv").string(), writes("a")}, {(dir / "b.csv").string(), writes("b")}});
+        EXPECT_EQ(syncs(disk), 0);
+        EXPECT_GE(disk.renameTo((dir / "tins" / "a.tin").string()), 0);
+        SafeFileWriter::writeBinary((sibling / "x.bin").string(), writes("x"));
+        const int renamed = disk.renameTo((sibling / "x.bin").string());
+        ASSERT_GE(renamed, 0);
+        EXPECT_GE(disk.syncOfRenamedFile(renamed), 0);
+        EXPECT_GT(disk.syncOf(sibling.string(), renamed), renamed);
+    }
+    common::test::DiskSyncRecorder disk;
+    SafeFileWriter::writeBinary((dir / "saved.bin").string(), writes("newer"));
+    const int renamed = disk.renameTo((dir / "saved.bin").string());
+    ASSERT_GE(renamed, 0);
+    EXPECT_GE(disk.syncOfRenamedFile(renamed), 0);
+    EXPECT_GT(disk.syncOf(dir.string(), renamed), renamed);
+    EXPECT_EQ(readAll(dir / "saved.bin"), "newer");
 }

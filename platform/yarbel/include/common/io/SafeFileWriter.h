@@ -7,7 +7,8 @@
 
 namespace common::io {
 
-/// Saving a file so that a failed save never costs the user the file that was there.
+/// Saving a file so that a failed save never costs the user the file that was there, and a
+/// save reported done has put the body's bytes under the target's name.
 ///
 /// write*() hands the body a stream on a new file beside the target (same folder, a hidden
 /// name that ends in ".tmp") and renames that file over the target only once the body has
@@ -17,23 +18,54 @@ namespace common::io {
 ///  - common::exception::FileOpenException when the file cannot be made (no such folder, a
 ///    directory in the way);
 ///  - common::exception::RuntimeException "Could not write file: <path>" when a write, the
-///    close or the rename fails;
+///    close, the flush to the disk or the rename fails;
+///  - RuntimeException "Another program changed the file while it was saved: <path>" (below);
+///  - RuntimeException "Cannot save to a pipe or socket, which is no file: <path>" and
+///    "Cannot save through a loop of symbolic links: <path>" (below);
 ///  - whatever the body throws, unchanged.
-/// A symbolic link is followed: the file it leads to is replaced and the link stays. A
-/// target that exists and is not a regular file (a device, a pipe) is never removed or
-/// renamed over: it is written in place, and a failure there throws as above.
+///
+/// Durability: the temporary file is flushed to the disk (fsync) before it replaces the
+/// target, and the folder after the rename, so that a power cut leaves the earlier file or
+/// the new one under the target's name, never an empty or partial one. Below a folder named
+/// to leaveUnflushedBelow() neither is flushed: a folder of intermediate files that another
+/// file is made from and flushed on its own (a project's work folder, packed into the
+/// archive), where two flushes per file would make a save of 100,000 small files wait for
+/// the disk 200,000 times for nothing.
+///
+/// Other writers: the target's identity (device, inode, size and modification time to the
+/// nanosecond, or its absence) is taken before the body runs and compared again right before
+/// the rename; the file put in place is compared with the target right after it. When either
+/// differs (the target was removed, replaced, written, grown or made meanwhile, or replaced
+/// again right after the rename) the save fails naming the target, and nothing is saved
+/// again: the other writer's file stays as that writer left it. writeBinaryIfChanged() checks
+/// the same before it keeps a target found to hold the body's bytes. What remains open: a
+/// change in the moment between the check before the rename and the rename itself is lost
+/// with the earlier file; a change that keeps the size and the modification time (one within
+/// the file system's clock step, or one that sets the time back) is not seen; nothing is
+/// watched after the check that follows the rename; a device written in place is not checked.
+///
+/// Targets that are not plain files, their links followed:
+///  - a symbolic link is followed: the file it leads to is replaced (made, when the link
+///    dangles) and the link stays; a chain of links that does not end (a loop, or more than
+///    40 links) is refused;
+///  - a folder is refused (FileOpenException);
+///  - a pipe (FIFO) or a socket is refused without waiting for a reader: the target is
+///    examined first, and a device is opened without blocking and checked again once open;
+///  - a character or block device (/dev/null) is never removed or renamed over: it is
+///    written in place, and a failure there throws as above.
 /// A replaced file keeps its permission bits. The body writes in the stream's own locale and
 /// must flush any writer it puts in front of the stream.
 ///
 /// writeBinarySet() replaces several files as one, for formats whose files are read
 /// together: every member is written completely beside its target before the first target
 /// is touched, and a failure at any point, while writing or while putting the files in
-/// place, leaves every target as it was (a target that did not exist does not either). Until
-/// all members are in place each replaced target's earlier bytes stay under a second, hidden
-/// name beside it (a hard link where the file system has them), which is dropped at the end.
-/// The exceptions are those of writeBinary() and name the member that failed. A member that
-/// is written in place (a device, a pipe) is written after all others are complete and before
-/// any is put in place; it cannot be taken back.
+/// place, leaves every target as it was (a target that did not exist does not either; one
+/// that another program replaced after the set put its file there keeps that program's).
+/// Until all members are in place each replaced target's earlier bytes stay under a second,
+/// hidden name beside it (a hard link where the file system has them), which is dropped at
+/// the end. The exceptions, checks and flushes are those of writeBinary() and name the
+/// member that failed. A member that is written in place (a device) is written after all
+/// others are complete and before any is put in place; it cannot be taken back.
 ///
 /// placeSet() does the same for files a writer of its own has already finished (a library
 /// that writes to paths, not streams): each is renamed to a hidden name beside its target, or
@@ -77,11 +109,22 @@ public:
     /// All files in place or none. Renames and a link per file; O(bytes) only for a copy.
     static void placeSet(const std::vector<Finished>& files);
 
+    /// Files put below `folder` (links in its path taken as spelled; the target's own links
+    /// followed) from here on are not flushed to the disk, nor is their folder, until
+    /// flushAgainBelow() with the same folder. Each call counts: a folder named twice needs
+    /// two calls to be flushed again. Thread-safe.
+    static void leaveUnflushedBelow(const std::string& folder);
+    static void flushAgainBelow(const std::string& folder);
+
+    /// For tests: called with the target's path right after a file was renamed over it,
+    /// where another program may replace it again; none by default.
+    static void setRenamedHookForTesting(std::function<void(const std::string& target)> hook);
+
 private:
-    /// Fills a file and tells whether it holds what `earlier` held (then the earlier stays).
-    /// `file` is the temporary file beside the target, or the target itself when that is
-    /// written in place; `earlier` is the target to compare with, or empty.
-    using Fill = std::function<bool(const std::string& file, const std::string& earlier)>;
+    /// Fills an open file and tells whether it holds what `earlier` held (then the earlier
+    /// stays). `file` is the temporary file beside the target, or the target itself when that
+    /// is written in place, and stays open; `earlier` is the target to compare with, or empty.
+    using Fill = std::function<bool(int file, const std::string& earlier)>;
 
     static void write(const std::string& path, std::ios::openmode mode, const Body& body);
     /// The target checks, the temporary file, and its renaming over the target.

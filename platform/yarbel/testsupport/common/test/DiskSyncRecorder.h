@@ -1,0 +1,39 @@
+#pragma once
+
+// What a test program's own libraries ask of the disk: while a recorder lives, every fsync
+// and rename of the process, in order, as the kernel sees them. DiskSyncRecorder.cpp defines
+// fsync and rename in the test program itself, so that the calls of the shared libraries it
+// links come there first (the program's symbols come first in the lookup), are noted, and go
+// on to the C library's. A test program links the target yarbel_disksync_recorder for it.
+
+#include <string>
+#include <vector>
+
+namespace common::test {
+
+class DiskSyncRecorder {
+public:
+    struct Event {
+        enum Kind { Sync, Rename };
+        Kind kind;
+        std::string path; // the file or folder flushed, or renamed (as /proc names it)
+        std::string to;   // where it was renamed to (as given)
+    };
+
+    DiskSyncRecorder();
+    ~DiskSyncRecorder();
+    DiskSyncRecorder(const DiskSyncRecorder&) = delete;
+    DiskSyncRecorder& operator=(const DiskSyncRecorder&) = delete;
+
+    std::vector<Event> events() const;
+
+    /// The index of the first rename to `to` (its path made canonical); -1 when none.
+    int renameTo(const std::string& to) const;
+    /// The index of the first flush of `path` (made canonical) at or after `from`; -1 when none.
+    int syncOf(const std::string& path, int from = 0) const;
+    /// The index of the last flush before `before` of a file that the rename at `before`
+    /// moved (the path it had then); -1 when none.
+    int syncOfRenamedFile(int before) const;
+};
+
+} // namespace common::test
