@@ -859,6 +859,11 @@ bool MainWindow::replaceByEditModeProject(const tin::core::Tin& tin,
         }
         window->setTin(tin);
         window->setBackgroundImages(filenames, images, settings);
+        // The surface stays where it was surveyed: its coordinate system goes with it.
+        if (m_project) {
+            project->projectFile()->property()->setCoordinateSystemOf(
+                *m_project->projectFile()->property());
+        }
     } catch (const std::exception& e) {
         // The window and its items go before their project; the create-mode project stays.
         if (subWindow) {

@@ -220,7 +220,7 @@ private:
     bool saveProjectAndRecord(const QString& filename);
     bool convertToEditModeAndSave(const QString& filename);
     /// Makes an edit-mode project with its window holding `tin` and the background images,
-    /// beside the open create-mode project; only when that succeeded does the create-mode
+    /// and the coordinate system of the open create-mode project, beside it; only when that succeeded does the create-mode
     /// project go and the new one take its place. On a failure the new one goes, the
     /// create-mode project stays open and an "Error" box tells why; false then.
     bool replaceByEditModeProject(const tin::core::Tin& tin, const std::vector<QString>& filenames,
