@@ -718,10 +718,11 @@ bool MainWindow::saveProjectAndRecord(const QString& filename)
 
 QString MainWindow::askSaveFileName(const QString& code)
 {
-    // The dialog gives a name without suffix the filter's suffix, the code.
-    return guimisc::UserDialogs::getSaveFileName(this, tr("Save project file"),
-                                                 guimisc::LastIODirectory::get(),
-                                                 tr("project file (*.%1)").arg(code));
+    // The dialog gives a name without suffix the filter's suffix, the code. It does not ask
+    // before replacing: the name written may be another (see askProjectFileName).
+    return guimisc::UserDialogs::getSaveFileName(
+        this, tr("Save project file"), guimisc::LastIODirectory::get(),
+        tr("project file (*.%1)").arg(code), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 bool MainWindow::saveProject()
@@ -756,9 +757,10 @@ QString MainWindow::askProjectFileName(const QString& code)
         return QString();
     }
     const QString filename = projectFileName(chosen, code);
-    // The dialog asked before replacing the file chosen, not the one the name now names.
+    // Asked once, about the file that will be replaced: the one chosen when its name is
+    // kept, the one of the name made of it otherwise (the file chosen then stays).
     const QFileInfo made(filename);
-    if (filename != chosen && (made.exists() || made.isSymLink())) {
+    if (made.exists() || made.isSymLink()) {
         const QMessageBox::StandardButton answer = guimisc::UserDialogs::question(
             this, tr("Warning"),
             tr("%1 already exists.\nDo you want to replace it?")

@@ -233,8 +233,8 @@ private:
     void openStlSurface(const QString& filename);
     /// Tells why an STL file made no project; the open project was closed before.
     void refuseStlSurface(const QString& message);
-    /// The save dialog for an archive of that code; the code is appended to a name without
-    /// suffix. Empty when cancelled.
+    /// The save dialog for an archive of that code, which asks nothing before replacing a
+    /// file; the code is appended to a name without suffix. Empty when cancelled.
     QString askSaveFileName(const QString& code);
     /// The name a project whose archives carry `code` is saved under when the user chose
     /// `chosen`: one that the open takes for that kind again. A create-mode name ends in
@@ -242,8 +242,9 @@ private:
     /// ".emvn" appended, and any other (".emvn", ".zip", none) stays. Suffixes compare as the
     /// open compares them, exactly.
     static QString projectFileName(const QString& chosen, const QString& code);
-    /// The save dialog, then `projectFileName`; when that made another name and a file of
-    /// that name exists, asks before replacing it. Empty when cancelled or declined.
+    /// The save dialog, then `projectFileName`; when a file of the name to be written exists,
+    /// asks once before replacing it (the file chosen is not asked about when another name is
+    /// written). Empty when cancelled or declined.
     QString askProjectFileName(const QString& code);
     void addRecentProject(const QString& path);
     void removeRecentProject(const QString& path);
