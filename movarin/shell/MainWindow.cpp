@@ -753,24 +753,24 @@ QString MainWindow::projectFileName(const QString& chosen, const QString& code)
 QString MainWindow::askProjectFileName(const QString& code)
 {
     const QString chosen = askSaveFileName(code);
-    if (chosen.isEmpty()) {
-        return QString();
-    }
-    const QString filename = projectFileName(chosen, code);
+    return chosen.isEmpty() ? QString() : projectFileName(chosen, code);
+}
+
+bool MainWindow::mayReplace(const QString& filename)
+{
     // Asked once, about the file that will be replaced: the one chosen when its name is
-    // kept, the one of the name made of it otherwise (the file chosen then stays).
-    const QFileInfo made(filename);
-    if (made.exists() || made.isSymLink()) {
-        const QMessageBox::StandardButton answer = guimisc::UserDialogs::question(
-            this, tr("Warning"),
-            tr("%1 already exists.\nDo you want to replace it?")
-                .arg(QDir::toNativeSeparators(filename)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            return QString();
-        }
+    // kept, the one of the name made of it otherwise (the file chosen then stays). A folder
+    // is not replaced: the save says so.
+    const QFileInfo target(filename);
+    if ((!target.exists() && !target.isSymLink()) || target.isDir()) {
+        return true;
     }
-    return filename;
+    return guimisc::UserDialogs::question(
+               this, tr("Warning"),
+               tr("%1 already exists.\nDo you want to replace it?")
+                   .arg(QDir::toNativeSeparators(filename)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool MainWindow::saveProjectAs()
@@ -780,7 +780,7 @@ bool MainWindow::saveProjectAs()
     }
     const QString filename =
         askProjectFileName(QString::fromStdString(m_project->fileExtension()));
-    if (filename.isEmpty()) {
+    if (filename.isEmpty() || isRefusedAsWorkFolderTarget(filename) || !mayReplace(filename)) {
         return false;
     }
     return saveProjectAndRecord(filename);
@@ -817,7 +817,7 @@ bool MainWindow::convertToEditModeAndSave(const QString& filename)
                                       QMessageBox::Ok);
         return false;
     }
-    if (isRefusedAsWorkFolderTarget(filename)) {
+    if (isRefusedAsWorkFolderTarget(filename) || !mayReplace(filename)) {
         return false;
     }
     // The create-mode project stays until the edit-mode window holds its copies, so its TIN

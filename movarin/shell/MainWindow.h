@@ -242,10 +242,13 @@ private:
     /// ".emvn" appended, and any other (".emvn", ".zip", none) stays. Suffixes compare as the
     /// open compares them, exactly.
     static QString projectFileName(const QString& chosen, const QString& code);
-    /// The save dialog, then `projectFileName`; when a file of the name to be written exists,
-    /// asks once before replacing it (the file chosen is not asked about when another name is
-    /// written). Empty when cancelled or declined.
+    /// The save dialog, then `projectFileName`. Empty when cancelled.
     QString askProjectFileName(const QString& code);
+    /// Whether a save may go to `filename`: asks once before a file of that name is replaced
+    /// (the name to be written, so the file chosen is not asked about when another name is
+    /// written); true without a question when there is none, or a folder that the save
+    /// cannot replace.
+    bool mayReplace(const QString& filename);
     void addRecentProject(const QString& path);
     void removeRecentProject(const QString& path);
     void updateWindowTitle();
