@@ -220,8 +220,8 @@ private:
     bool saveProjectAndRecord(const QString& filename);
     bool convertToEditModeAndSave(const QString& filename);
     /// Makes an edit-mode project with its window holding `tin` and the background images,
-    /// and the coordinate system of the open create-mode project, beside it; only when that succeeded does the create-mode
-    /// project go and the new one take its place. On a failure the new one goes, the
+    /// and the coordinate system of the open create-mode project, beside it; only when that
+    /// succeeded does the create-mode project go and the new one take its place. On a failure the new one goes, the
     /// create-mode project stays open and an "Error" box tells why; false then.
     bool replaceByEditModeProject(const tin::core::Tin& tin, const std::vector<QString>& filenames,
                                   const std::vector<QImage>& images,
