@@ -8,6 +8,9 @@
 // (with a std::map in front of the factory, as a plain reader would), and the TIN building
 // alone (Tin::addTriangle over points interned before the timing).
 //
+// The check of what the floats do to the facets (StlNarrowing), which the program's export
+// runs before it writes, is timed beside the write.
+//
 // A read is timed up to the moment its TIN exists; dropping the TIN (2M triangles with their
 // edges and points) is timed apart and printed beside it. The bare read takes the file with
 // one read into a huge-page block, as the reader can.
@@ -15,6 +18,7 @@
 #include "orlin/core/PointFactory.h"
 #include "orlin/core/Tin.h"
 #include "orlin/io/FileBytes.h"
+#include "orlin/io/StlNarrowing.h"
 #include "orlin/io/StlTinExporter.h"
 #include "orlin/io/StlTinImporter.h"
 #include "orlin/support/LargeTableAllocatorT.h"
@@ -103,6 +107,13 @@ void BM_StlWrite(benchmark::State& state) {
     const std::string path = scratch("write.stl");
     for (auto _ : state) {
         tin::io::StlTinExporter().exportTin(path.c_str(), tin);
+    }
+}
+
+void BM_StlNarrowing(benchmark::State& state) {
+    const tin::core::Tin tin = makeGridTin();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tin::io::StlNarrowing::measure(tin));
     }
 }
 
@@ -202,6 +213,7 @@ void BM_StlTinFloorBulk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StlWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StlNarrowing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlWriteBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StlRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_StlReadBare)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
@@ -216,6 +228,7 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_StlWrite", "BM_StlWriteBare", "(goal < 1 s)");
+    reporter.printRatio("BM_StlNarrowing", "BM_StlWrite", "(the check before an export, against the write)");
     // Reads are timed without the destruction of their result (manual time).
     const std::string timed = "/iterations:3/manual_time";
     reporter.printRatio("BM_StlRead", "BM_StlReadBare", "(goal < 1 s)", timed);

@@ -718,10 +718,11 @@ bool MainWindow::saveProjectAndRecord(const QString& filename)
 
 QString MainWindow::askSaveFileName(const QString& code)
 {
-    // The dialog gives a name without suffix the filter's suffix, the code.
-    return guimisc::UserDialogs::getSaveFileName(this, tr("Save project file"),
-                                                 guimisc::LastIODirectory::get(),
-                                                 tr("project file (*.%1)").arg(code));
+    // The dialog gives a name without suffix the filter's suffix, the code. It does not ask
+    // before replacing: the name written may be another (see askProjectFileName).
+    return guimisc::UserDialogs::getSaveFileName(
+        this, tr("Save project file"), guimisc::LastIODirectory::get(),
+        tr("project file (*.%1)").arg(code), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 bool MainWindow::saveProject()
@@ -752,23 +753,24 @@ QString MainWindow::projectFileName(const QString& chosen, const QString& code)
 QString MainWindow::askProjectFileName(const QString& code)
 {
     const QString chosen = askSaveFileName(code);
-    if (chosen.isEmpty()) {
-        return QString();
+    return chosen.isEmpty() ? QString() : projectFileName(chosen, code);
+}
+
+bool MainWindow::mayReplace(const QString& filename)
+{
+    // Asked once, about the file that will be replaced: the one chosen when its name is
+    // kept, the one of the name made of it otherwise (the file chosen then stays). A folder
+    // is not replaced: the save says so.
+    const QFileInfo target(filename);
+    if ((!target.exists() && !target.isSymLink()) || target.isDir()) {
+        return true;
     }
-    const QString filename = projectFileName(chosen, code);
-    // The dialog asked before replacing the file chosen, not the one the name now names.
-    const QFileInfo made(filename);
-    if (filename != chosen && (made.exists() || made.isSymLink())) {
-        const QMessageBox::StandardButton answer = guimisc::UserDialogs::question(
-            this, tr("Warning"),
-            tr("%1 already exists.\nDo you want to replace it?")
-                .arg(QDir::toNativeSeparators(filename)),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            return QString();
-        }
-    }
-    return filename;
+    return guimisc::UserDialogs::question(
+               this, tr("Warning"),
+               tr("%1 already exists.\nDo you want to replace it?")
+                   .arg(QDir::toNativeSeparators(filename)),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 bool MainWindow::saveProjectAs()
@@ -778,7 +780,7 @@ bool MainWindow::saveProjectAs()
     }
     const QString filename =
         askProjectFileName(QString::fromStdString(m_project->fileExtension()));
-    if (filename.isEmpty()) {
+    if (filename.isEmpty() || isRefusedAsWorkFolderTarget(filename) || !mayReplace(filename)) {
         return false;
     }
     return saveProjectAndRecord(filename);
@@ -815,7 +817,7 @@ bool MainWindow::convertToEditModeAndSave(const QString& filename)
                                       QMessageBox::Ok);
         return false;
     }
-    if (isRefusedAsWorkFolderTarget(filename)) {
+    if (isRefusedAsWorkFolderTarget(filename) || !mayReplace(filename)) {
         return false;
     }
     // The create-mode project stays until the edit-mode window holds its copies, so its TIN
@@ -859,6 +861,11 @@ bool MainWindow::replaceByEditModeProject(const tin::core::Tin& tin,
         }
         window->setTin(tin);
         window->setBackgroundImages(filenames, images, settings);
+        // The surface stays where it was surveyed: its coordinate system goes with it.
+        if (m_project) {
+            project->projectFile()->property()->setCoordinateSystemOf(
+                *m_project->projectFile()->property());
+        }
     } catch (const std::exception& e) {
         // The window and its items go before their project; the create-mode project stays.
         if (subWindow) {

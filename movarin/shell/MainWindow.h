@@ -220,8 +220,8 @@ private:
     bool saveProjectAndRecord(const QString& filename);
     bool convertToEditModeAndSave(const QString& filename);
     /// Makes an edit-mode project with its window holding `tin` and the background images,
-    /// beside the open create-mode project; only when that succeeded does the create-mode
-    /// project go and the new one take its place. On a failure the new one goes, the
+    /// and the coordinate system of the open create-mode project, beside it; only when that
+    /// succeeded does the create-mode project go and the new one take its place. On a failure the new one goes, the
     /// create-mode project stays open and an "Error" box tells why; false then.
     bool replaceByEditModeProject(const tin::core::Tin& tin, const std::vector<QString>& filenames,
                                   const std::vector<QImage>& images,
@@ -233,8 +233,8 @@ private:
     void openStlSurface(const QString& filename);
     /// Tells why an STL file made no project; the open project was closed before.
     void refuseStlSurface(const QString& message);
-    /// The save dialog for an archive of that code; the code is appended to a name without
-    /// suffix. Empty when cancelled.
+    /// The save dialog for an archive of that code, which asks nothing before replacing a
+    /// file; the code is appended to a name without suffix. Empty when cancelled.
     QString askSaveFileName(const QString& code);
     /// The name a project whose archives carry `code` is saved under when the user chose
     /// `chosen`: one that the open takes for that kind again. A create-mode name ends in
@@ -242,9 +242,13 @@ private:
     /// ".emvn" appended, and any other (".emvn", ".zip", none) stays. Suffixes compare as the
     /// open compares them, exactly.
     static QString projectFileName(const QString& chosen, const QString& code);
-    /// The save dialog, then `projectFileName`; when that made another name and a file of
-    /// that name exists, asks before replacing it. Empty when cancelled or declined.
+    /// The save dialog, then `projectFileName`. Empty when cancelled.
     QString askProjectFileName(const QString& code);
+    /// Whether a save may go to `filename`: asks once before a file of that name is replaced
+    /// (the name to be written, so the file chosen is not asked about when another name is
+    /// written); true without a question when there is none, or a folder that the save
+    /// cannot replace.
+    bool mayReplace(const QString& filename);
     void addRecentProject(const QString& path);
     void removeRecentProject(const QString& path);
     void updateWindowTitle();

@@ -40,6 +40,12 @@ QString ProjectProperty::projectionPairName() const
     return m_unknownName;
 }
 
+void ProjectProperty::setCoordinateSystemOf(const ProjectProperty& other)
+{
+    m_projectionPair = other.m_projectionPair;
+    m_unknownName = other.m_unknownName;
+}
+
 const guiproj::EllipseToPlaneProjectionPairBuilder* ProjectProperty::projectionPairBuilder() const
 {
     const auto owner = qobject_cast<const Project*>(project());

@@ -39,6 +39,9 @@ public:
     void setProjectionPair(proj::ProjectionPair* pair);
     /// The name written as "CSR": the pair's, else a kept unknown name, else empty.
     QString projectionPairName() const;
+    /// Takes the coordinate system of `other` as it stands: its pair, or the unknown name it
+    /// keeps, or none. Both properties borrow from the same main window's catalogue.
+    void setCoordinateSystemOf(const ProjectProperty& other);
     /// The catalogue of the project's main window; null outside a project.
     const guiproj::EllipseToPlaneProjectionPairBuilder* projectionPairBuilder() const;
 

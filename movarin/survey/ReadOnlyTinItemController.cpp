@@ -2,10 +2,12 @@
 
 #include "movarin/survey/ReadOnlyTinItem.h"
 #include "movarin/survey/TinExporter.h"
+#include "orlin/io/StlNarrowing.h"
 
 #include <guimisc/LastIODirectory.h>
 #include <guimisc/UserDialogs.h>
 #include <guimisc/exception/QStringRuntimeError.h>
+#include <guimisc/restorer/WaitCursor.h>
 
 #include <QAction>
 #include <QDir>
@@ -86,7 +88,7 @@ void ReadOnlyTinItemController::exportTin()
     const QString name = guimisc::UserDialogs::getSaveFileName(
         mainWindow(), tr("Select file name to export"), guimisc::LastIODirectory::get(),
         TinExporter::filters().join(QStringLiteral(";;")));
-    if (name.isEmpty()) {
+    if (name.isEmpty() || !confirmNarrowing(name)) {
         return;
     }
     QString error;
@@ -102,6 +104,33 @@ void ReadOnlyTinItemController::exportTin()
     guimisc::UserDialogs::critical(
         mainWindow(), tr("Error"),
         tr("Failed to export %1.\n%2").arg(QDir::toNativeSeparators(name), error));
+}
+
+bool ReadOnlyTinItemController::confirmNarrowing(const QString& name) const
+{
+    tin::io::StlNarrowing::Report narrowing;
+    {
+        const guimisc::restorer::WaitCursor busy;
+        narrowing = tin::io::StlNarrowing::measure(*item()->tin());
+    }
+    // Far from the origin every corner moves by millimetres or more; only a surface that
+    // would not come back as one is worth a question.
+    if (!narrowing.spoilsSurface()) {
+        return true;
+    }
+    const QString text =
+        tr("STL stores coordinates as 32-bit floats. In %1, %2 of the TIN's %3 facets would "
+           "turn over or lose their area in plan (%4 turned over, %5 flattened) and corners "
+           "would move by up to %6 m, so the file would not open again as a surface.\n"
+           "Do you want to write it all the same?")
+            .arg(QDir::toNativeSeparators(name),
+                 QString::number(narrowing.turned + narrowing.flattened),
+                 QString::number(narrowing.facets), QString::number(narrowing.turned),
+                 QString::number(narrowing.flattened),
+                 QString::number(narrowing.largestShift, 'g', 3));
+    return guimisc::UserDialogs::warning(mainWindow(), tr("Warning"), text,
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 } // namespace varnel

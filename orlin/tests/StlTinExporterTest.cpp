@@ -1,10 +1,12 @@
 // STL surfaces: the binary layout and facet orientation checked by an independent parse,
-// round trips in both forms, a foreign ASCII file, keyword errors and form detection.
+// round trips in both forms, a foreign ASCII file, keyword errors and form detection, and
+// what the binary form's floats do to facets far from the origin.
 
 #include "IoTestSupport.h"
 
 #include "common/exception/InvalidFileFormatException.h"
 #include "orlin/core/Point.h"
+#include "orlin/io/StlNarrowing.h"
 #include "orlin/io/StlTinExporter.h"
 #include "orlin/io/StlTinImporter.h"
 
@@ -139,6 +141,56 @@ TEST(StlTinExporterTest, BinaryCoordinatesComeBackAsTheirFloats) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// 674 km east and 1,207 km north the floats lie 0.0625 m and 0.125 m apart: y = 1206770.05
+// becomes 1206770 and 1206770.07 becomes 1206770.125.
+TEST(StlNarrowingTest, FacetsFarFromTheOriginTurnOverOrFlattenOnTheFloatsWritten) {
+    const double x = 674522.0, y = 1206770.0;
+    Tin tin;
+    // Clockwise as given (the file turns it), and counter-clockwise once narrowed.
+    tin.addTriangle(Point(x, y, 1.0), Point(x + 0.5, y + 0.05, 1.0), Point(x + 1.0, y + 0.07, 1.0));
+    // All three corners on one float row.
+    tin.addTriangle(Point(x, y + 10, 1.0), Point(x + 0.5, y + 10.04, 1.0), Point(x + 1.0, y + 10.03, 1.0));
+    // Moved, but the same way round.
+    tin.addTriangle(Point(x, y + 20, 1.0), Point(x + 8.0, y + 20.01, 1.0), Point(x + 4.0, y + 25.33, 1.0));
+    // Without plan area already: the file does not make it worse.
+    tin.addTriangle(Point(0.0, 0.0, 0.0), Point(1.0, 1.0, 1.0), Point(2.0, 2.0, 0.0));
+
+    const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+    EXPECT_EQ(report.facets, 4u);
+    EXPECT_EQ(report.turned, 1u);
+    EXPECT_EQ(report.flattened, 1u);
+    EXPECT_TRUE(report.spoilsSurface());
+    EXPECT_NEAR(report.largestShift, 0.055, 1e-6);
+
+    // The floats as written: one facet runs clockwise, one has no area seen from above.
+    const std::string path = iotest::scratchFile("narrowed.stl");
+    StlTinExporter().exportTin(path.c_str(), tin);
+    int clockwise = 0, flat = 0;
+    for (const ParsedFacet& f : parseBinary(iotest::readFile(path))) {
+        // Exact: the differences are multiples of 2^-4 below 2^4, their products exact.
+        const double area = (double(f.vertex[1][0]) - f.vertex[0][0]) * (double(f.vertex[2][1]) - f.vertex[0][1]) -
+                            (double(f.vertex[1][1]) - f.vertex[0][1]) * (double(f.vertex[2][0]) - f.vertex[0][0]);
+        clockwise += area < 0.0;
+        flat += area == 0.0;
+    }
+    EXPECT_EQ(clockwise, 1);
+    EXPECT_EQ(flat, 2);
+}
+
+TEST(StlNarrowingTest, NearTheOriginOnlyTheShiftIsReported) {
+    const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(mixedOrientationTin());
+    EXPECT_EQ(report.facets, 40u);
+    EXPECT_FALSE(report.spoilsSurface());
+    EXPECT_EQ(report.largestShift, 0.0); // the grid's coordinates are floats already
+
+    Tin tin;
+    tin.addTriangle(Point(0.1, 0.2, 0.3), Point(1.1, 0.2, 0.3), Point(0.1, 1.3, 0.3));
+    const tin::io::StlNarrowing::Report shifted = tin::io::StlNarrowing::measure(tin);
+    EXPECT_FALSE(shifted.spoilsSurface());
+    EXPECT_GT(shifted.largestShift, 0.0);
+    EXPECT_LT(shifted.largestShift, 1e-7);
 }
 
 TEST(StlTinExporterTest, EmptyTinGivesHeaderOnly) {

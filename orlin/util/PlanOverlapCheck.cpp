@@ -84,14 +84,10 @@ private:
             if (!finite) {
                 continue;
             }
-            const double ux = x[1] - x[0], uy = y[1] - y[0], uz = z[1] - z[0];
-            const double vx = x[2] - x[0], vy = y[2] - y[0], vz = z[2] - z[0];
-            const double plan = ux * vy - uy * vx;
-            const double space = std::sqrt((uy * vz - uz * vy) * (uy * vz - uz * vy) +
-                                           (uz * vx - ux * vz) * (uz * vx - ux * vz) + plan * plan);
-            if (std::abs(plan) < PlanOverlapCheck::VERTICAL_RATIO * space) {
+            if (PlanOverlapCheck::standsVertical(x, y, z)) {
                 return triangle.get();
             }
+            const double plan = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
             if (plan == 0.0) {
                 continue; // collinear in space: no interior
             }
@@ -445,6 +441,16 @@ private:
 };
 
 }  // namespace
+
+bool PlanOverlapCheck::standsVertical(const double x[3], const double y[3], const double z[3])
+{
+    const double ux = x[1] - x[0], uy = y[1] - y[0], uz = z[1] - z[0];
+    const double vx = x[2] - x[0], vy = y[2] - y[0], vz = z[2] - z[0];
+    const double plan = ux * vy - uy * vx;
+    const double space = std::sqrt((uy * vz - uz * vy) * (uy * vz - uz * vy) +
+                                   (uz * vx - ux * vz) * (uz * vx - ux * vz) + plan * plan);
+    return std::abs(plan) < VERTICAL_RATIO * space;
+}
 
 PlanOverlapCheck::Finding PlanOverlapCheck::find(core::Tin const& tin)
 {

@@ -56,6 +56,12 @@ public:
 
     PlanOverlapCheck() = delete;
 
+    // Whether a triangle of these corners (x, y, elevation, in this order) stands vertical
+    // by the measure above, computed as the check computes it: its plan area below
+    // VERTICAL_RATIO of its area in space. A triangle whose corners are collinear in space
+    // does not. Cost: constant.
+    static bool standsVertical(const double x[3], const double y[3], const double z[3]);
+
     // The first fault found, or Fault::None.
     static Finding find(core::Tin const& tin);
     static bool isSingleValued(core::Tin const& tin);

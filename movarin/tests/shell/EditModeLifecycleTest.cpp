@@ -1,13 +1,16 @@
 // Edit-mode projects through the real main window: STL surfaces opened as new projects, a
-// new project saved and reopened, the conversion of a create-mode project, the bird's-eye
-// command without a TIN, and the Mold Browser action.
+// new project saved and reopened, the conversion of a create-mode project (with its
+// coordinate system, read back by a new start), the bird's-eye command without a TIN, and
+// the Mold Browser action.
 #include "MainWindowTestSupport.h"
 #include "ProjectTestSupport.h"
+#include "StartupProbeRun.h"
 
 #include "survey/SurveyTestSupport.h"
 
 #include "brask/core/View.h"
 #include "brask/window/ProjectMdiArea.h"
+#include "mirvel/EllipseToPlaneProjectionPairBuilder.h"
 #include "movarin/shell/CreateModeMainWindow.h"
 #include "movarin/shell/CreateModeMainWindowModel.h"
 #include "movarin/shell/EditModeMainWindow.h"
@@ -16,6 +19,8 @@
 #include "movarin/shell/MainWindowActionManager.h"
 #include "movarin/shell/Project.h"
 #include "movarin/shell/ProjectFile.h"
+#include "movarin/shell/ProjectProperty.h"
+#include "movarin/shell/ProjectPropertyEditWidget.h"
 #include "movarin/survey/BackgroundImageGroupItem.h"
 #include "movarin/survey/BackgroundImageItem.h"
 #include "movarin/survey/ReadOnlyTinItem.h"
@@ -23,6 +28,7 @@
 #include "orlin/io/StlTinImporter.h"
 #include "pelkas/GdalImage.h"
 #include "pelkas/GdalImageSetting.h"
+#include "proj/ProjectionPair.h"
 
 #include "support/QtPrinters.h"
 #include "support/TerrainStl.h"
@@ -35,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QSignalSpy>
@@ -540,6 +547,72 @@ TEST_F(EditModeLifecycleTest, CreateModeProjectBecomesASavedEditModeProject)
         EXPECT_EQ(item->image()->setting().angle(), images[i].setting.angle());
     }
     EXPECT_EQ(script.messageBoxes().size(), 1u) << "only the question";
+}
+
+// The coordinate system chosen under File > Property stays with the surface when the
+// create-mode project becomes an edit-mode project: a system of the catalogue, and a name the
+// catalogue lacks (a project of another edition of the EPSG list), which is kept as it was
+// read. A new start of the program reads it from the archive written.
+TEST_F(EditModeLifecycleTest, SaveAsEditModeProjectKeepsTheCoordinateSystem)
+{
+    proj::ProjectionPair* japan = window().projectionPairBuilder()->projectionPair("EPSG:2451");
+    ASSERT_NE(japan, nullptr);
+    const QString caption = QString::fromLatin1(japan->caption().c_str());
+
+    window().newCreateProject();
+    createModeWindow()->tinItem()->setTin(new tin::core::Tin(gridTin(4, 30000.0, -40000.0)));
+    window().project()->projectFile()->property()->setProjectionPair(japan);
+    window().project()->projectFile()->setModified(true);
+    const QString known = saveAs(QStringLiteral("known.cmvn"));
+    const QString unknown = file(QStringLiteral("unknown.cmvn"));
+    repackArchive(known, unknown, [](const QDir& folder) {
+        QFile xml(folder.filePath(QStringLiteral("project.xml")));
+        ASSERT_TRUE(xml.open(QIODevice::ReadWrite));
+        QByteArray text = xml.readAll();
+        ASSERT_TRUE(text.contains("CSR=\"EPSG:2451\""));
+        text.replace("EPSG:2451", "EPSG:99999");
+        xml.resize(0);
+        xml.write(text);
+    });
+
+    const struct {
+        QString archive;
+        QString name;  // written as "CSR"
+        QString shown; // by the property dialog
+    } cases[] = {{known, "EPSG:2451", caption}, {unknown, "EPSG:99999", "(Not specified)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Script script;
+        script.answerFile(c.archive);
+        window().actionManager()->action(QStringLiteral("Open"))->trigger();
+        ASSERT_NE(createModeWindow(), nullptr);
+        ASSERT_EQ(window().project()->projectFile()->property()->projectionPairName(), c.name);
+
+        const QString target = QFileInfo(c.archive).completeBaseName() + QStringLiteral(".emvn");
+        script.answerFile(file(target));
+        window().actionManager()->action(QStringLiteral("Save as Edit mode project"))->trigger();
+        EXPECT_TRUE(script.messageBoxes().empty());
+        ASSERT_NE(editModeWindow(), nullptr);
+        ASSERT_EQ(window().project()->filename(), file(target));
+        ProjectProperty* property = window().project()->projectFile()->property();
+        EXPECT_EQ(property->projectionPairName(), c.name);
+        EXPECT_EQ(property->projectionPair(), c.name == "EPSG:2451" ? japan : nullptr);
+        const std::unique_ptr<ProjectPropertyEditWidget> form(property->buildEditWidget());
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("csTextLabel"))->text(), c.shown);
+        EXPECT_FALSE(window().project()->projectFile()->isModified());
+
+        // The archive as a second reader sees it, and a new start that opens it.
+        const XmlElement xml = projectXmlOf(file(target));
+        const auto found = std::find_if(xml.children.begin(), xml.children.end(),
+                                        [](const XmlElement& e) { return e.name == "Property"; });
+        ASSERT_NE(found, xml.children.end());
+        EXPECT_EQ(found->attributes.value(QStringLiteral("CSR")), c.name);
+        const QMultiMap<QString, QString> started =
+            startProbe(m_scratch, m_files.path(), {file(target)});
+        EXPECT_EQ(started.value("project"), file(target));
+        EXPECT_EQ(started.value("system"), c.name + '\t' + c.shown);
+        EXPECT_EQ(started.value("boxes"), "0");
+    }
 }
 
 TEST_F(EditModeLifecycleTest, BirdEyeWindowNeedsATinInEitherMode)

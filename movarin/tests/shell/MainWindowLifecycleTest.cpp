@@ -461,7 +461,12 @@ TEST_F(MainWindowLifecycleTest, RecentProjectsKeepTenNewestFirstAndOpenFromTheMe
     }
     EXPECT_EQ(recentProjects(), saved.mid(0, 10));
 
-    saveAs("p4");
+    {
+        Script script;
+        script.answerFile(file("p4")).answer(QMessageBox::Yes); // it exists: replace it
+        ASSERT_TRUE(window().saveProjectAs());
+        EXPECT_EQ(script.messageBoxes().size(), 1u);
+    }
     QStringList expected = saved.mid(0, 10);
     expected.removeAll(file("p4.cmvn"));
     expected.prepend(file("p4.cmvn"));

@@ -1,9 +1,10 @@
 // Save As and "Save as Edit mode project" under a name the open would take for another kind:
 // an STL surface saved as its own file name, an edit-mode project as ".cmvn", a create-mode
 // project as anything but ".cmvn". The archive is written under a name that opens as the
-// project again, the user's file of that other kind stays, a made name that exists is
-// replaced only when the user says so, and the title and the recent projects (read by a
-// second start of the program) show the name written.
+// project again, the user's file of that other kind stays, and the title and the recent
+// projects (read by a second start of the program) show the name written. The file dialog
+// asks nothing before replacing; the program asks once, about the file it would replace, and
+// not at all when it replaces none.
 #include "MainWindowTestSupport.h"
 #include "ProjectTestSupport.h"
 #include "StartupProbeRun.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace varnel::test {
 namespace {
 
@@ -46,6 +49,15 @@ protected:
         }
         window().actionManager()->action(text)->trigger();
         EXPECT_EQ(script.pendingAnswers(), 0u);
+        // The dialog's own question would be about the name chosen, not the one written.
+        const auto dialog = std::find_if(script.records().begin(), script.records().end(),
+                                         [](const Script::Record& r) {
+                                             return r.kind == guimisc::UserDialogs::Kind::SaveFileName;
+                                         });
+        EXPECT_NE(dialog, script.records().end());
+        if (dialog != script.records().end()) {
+            EXPECT_TRUE(dialog->options.testFlag(QFileDialog::DontConfirmOverwrite));
+        }
         return script.messageBoxes();
     }
 
@@ -158,7 +170,7 @@ TEST_F(SaveAsNameTest, CreateModeNamesEndInTheCreateModeSuffix)
     expectEachSavedAs<CreateModeProject>(cases, [this] { window().newCreateProject(); });
 }
 
-// The file dialog asked about the name chosen; the name made of it is asked about here.
+// The file dialog asks nothing; the name made of the one chosen is asked about here.
 TEST_F(SaveAsNameTest, AMadeNameThatExistsIsReplacedOnlyWhenTheUserSaysSo)
 {
     window().newEditProject();
@@ -187,9 +199,76 @@ TEST_F(SaveAsNameTest, AMadeNameThatExistsIsReplacedOnlyWhenTheUserSaysSo)
     expectWrittenAs(made);
     EXPECT_FALSE(window().project()->projectFile()->isModified());
 
-    // A name kept as chosen is not asked about again.
-    EXPECT_TRUE(saveFromMenu(QStringLiteral("Save As"), first).empty());
+    // A name kept as chosen that exists is asked about too, once.
+    boxes = saveFromMenu(QStringLiteral("Save As"), first, {QMessageBox::Yes});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, first + " already exists.\nDo you want to replace it?");
     expectWrittenAs(first);
+}
+
+// The question the dialog no longer asks: a name kept as chosen that names a file.
+TEST_F(SaveAsNameTest, AKeptNameThatExistsIsAskedAboutOnceAndReplacedOnlyOnYes)
+{
+    const QString river = file("river.emvn");
+    ASSERT_TRUE(writeFileBytes(river, "an older archive"));
+    window().newEditProject();
+    const QString first = saveAs(QStringLiteral("first.emvn"));
+    window().project()->projectFile()->setModified(true);
+
+    std::vector<Script::Record> boxes =
+        saveFromMenu(QStringLiteral("Save As"), river, {QMessageBox::No});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, guimisc::UserDialogs::Kind::Question);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_EQ(boxes[0].text, river + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(fileBytes(river), "an older archive");
+    EXPECT_EQ(window().project()->filename(), first);
+    EXPECT_TRUE(window().project()->projectFile()->isModified());
+
+    boxes = saveFromMenu(QStringLiteral("Save As"), river, {QMessageBox::Yes});
+    EXPECT_EQ(boxes.size(), 1u);
+    expectWrittenAs(river);
+    ASSERT_TRUE(reopensAs<EditModeProject>(river));
+
+    // "Save as Edit mode project" asks the same.
+    window().newCreateProject();
+    createModeWindow()->tinItem()->setTin(new tin::core::Tin(squareGridTin(3)));
+    const QByteArray archive = fileBytes(river);
+    boxes = saveFromMenu(QStringLiteral("Save as Edit mode project"), river, {QMessageBox::No});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, river + " already exists.\nDo you want to replace it?");
+    EXPECT_NE(qobject_cast<CreateModeProject*>(window().project()), nullptr);
+    EXPECT_EQ(fileBytes(river), archive);
+    boxes = saveFromMenu(QStringLiteral("Save as Edit mode project"), river, {QMessageBox::Yes});
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_NE(qobject_cast<EditModeProject*>(window().project()), nullptr);
+    expectWrittenAs(river);
+}
+
+// Choosing a file that stays (the name written is made of it) asks about the made name only,
+// and only when that file exists.
+TEST_F(SaveAsNameTest, AChosenFileThatStaysIsNotAskedAbout)
+{
+    const QString stl = file(QStringLiteral("a.stl"));
+    TerrainStl::write(stl);
+    const QByteArray surface = fileBytes(stl);
+    EXPECT_TRUE(openFromMenu(stl).empty());
+
+    EXPECT_TRUE(saveFromMenu(QStringLiteral("Save As"), stl).empty());
+    expectWrittenAs(stl + ".emvn");
+    EXPECT_EQ(fileBytes(stl), surface);
+
+    // Now the made name exists: one question, about it.
+    window().project()->projectFile()->setModified(true);
+    const std::vector<Script::Record> boxes =
+        saveFromMenu(QStringLiteral("Save As"), stl, {QMessageBox::Yes});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, stl + ".emvn already exists.\nDo you want to replace it?");
+    expectWrittenAs(stl + ".emvn");
+    EXPECT_FALSE(window().project()->projectFile()->isModified());
+    EXPECT_EQ(fileBytes(stl), surface);
 }
 
 TEST_F(SaveAsNameTest, ACreateModeProjectSavedAsEditModeUnderAnStlNameKeepsTheStl)

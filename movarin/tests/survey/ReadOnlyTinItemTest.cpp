@@ -1,9 +1,13 @@
 // TIN items: the undoable replacement of their TIN, TIN archives through the project archive
 // (also for the edited TIN's "tin.tin"), painting with and without edges, and the STL export
-// read back by a Python check of its own and by orlin's STL reader.
+// read back by a Python check of its own, by orlin's STL reader and by the program's open.
 #include "SurveyTestSupport.h"
 
+#include "movarin/shell/EditModeMainWindow.h"
+#include "movarin/shell/MainWindowActionManager.h"
 #include "movarin/shell/SettingsKeys.h"
+#include "movarin/survey/CoordinatePointsForTinItem.h"
+#include "movarin/survey/CoordinatePointsForTinItemController.h"
 #include "movarin/survey/ReadOnlyTinItem.h"
 #include "movarin/survey/ReadOnlyTinItemController.h"
 #include "movarin/survey/TinExporter.h"
@@ -12,6 +16,7 @@
 #include "orlin/io/StlTinImporter.h"
 #include "orlin/io/TinTinExporter.h"
 #include "orlin/io/TinTinImporter.h"
+#include "orlin/util/PointSetToTin.h"
 
 #include "support/QtPrinters.h"
 
@@ -22,6 +27,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -29,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <unistd.h>
@@ -339,6 +347,158 @@ TEST_F(ReadOnlyTinItemTest, StlExportToAnyPathReplacesTheTargetWhole)
     EXPECT_TRUE(boxes[1].text.section('\n', 0, 0).contains(QDir::toNativeSeparators(folder)));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(guimisc::LastIODirectory::get(), outside.path());
+}
+
+/// The points of a point file of testdata ("x,y,z" lines), read on their own.
+std::vector<tin::core::Point> surveyPoints(const char* name)
+{
+    QFile file(QStringLiteral(MOVARIN_SHARED_DATA_DIR "/real/points/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name;
+    std::vector<tin::core::Point> points;
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().trimmed().split(',');
+        bool ok[3] = {false, false, false};
+        if (fields.size() == 3) {
+            const double x = fields[0].toDouble(&ok[0]);
+            const double y = fields[1].toDouble(&ok[1]);
+            const double z = fields[2].toDouble(&ok[2]);
+            if (ok[0] && ok[1] && ok[2]) {
+                points.emplace_back(x, y, z);
+            }
+        }
+    }
+    return points;
+}
+
+/// The largest distance between a vertex of `tin` and its 32-bit float.
+double largestFloatShift(const tin::core::Tin& tin)
+{
+    double largest = 0.0;
+    for (const tin::core::Point* p : verticesOf(tin)) {
+        const double dx = static_cast<float>(p->x()) - p->x();
+        const double dy = static_cast<float>(p->y()) - p->y();
+        const double dz = static_cast<float>(p->elevation()) - p->elevation();
+        largest = std::max(largest, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    return largest;
+}
+
+/// The STL file opened as a project by a main window of its own, from its File menu; the
+/// message boxes shown, and the number of triangles of the TIN it made (0 for none).
+std::pair<std::vector<UserDialogScript::Record>, std::size_t> openedAsProject(const QString& stl)
+{
+    MainWindow reader;
+    UserDialogScript script;
+    script.answerFile(stl);
+    reader.actionManager()->action(QStringLiteral("Open"))->trigger();
+    auto edit = reader.project() ? qobject_cast<EditModeMainWindow*>(reader.project()->projectWindow())
+                                 : nullptr;
+    const tin::core::Tin* tin = edit ? edit->tinItem()->tin() : nullptr;
+    return {script.messageBoxes(), tin ? tin->allTriangles().size() : 0u};
+}
+
+// A survey 674 km east and 1,207 km north of the origin, made into a TIN by "Create TIN":
+// STL's floats lie 0.0625 m and 0.125 m apart there, which turns facets over and flattens
+// others. The file would no longer open as a surface, so the user is asked first.
+TEST_F(ReadOnlyTinItemTest, StlWhoseFloatsFoldTheSurfaceIsWrittenOnlyWhenTheUserSaysYes)
+{
+    CoordinatePointsForTinItem* points = root()->coordinatePointsForTinItem();
+    for (const tin::core::Point& p : surveyPoints("sample_c-ground.tpo")) {
+        points->pointSet()->addPoint(p);
+    }
+    {
+        UserDialogScript script;
+        script.answer(QMessageBox::No); // the plain TIN
+        points->controller()->createTinAction()->trigger();
+    }
+    ASSERT_NE(tinItem()->tin(), nullptr);
+    const std::size_t n = tinItem()->tin()->allTriangles().size();
+    ASSERT_EQ(n, 2696u);
+
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("ground.stl"));
+    const QString lastFolder = guimisc::LastIODirectory::get();
+    UserDialogScript script;
+    script.answerFile(target).answer(QMessageBox::No);
+    tinItem()->controller()->exportAction()->trigger();
+    std::vector<UserDialogScript::Record> boxes = script.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, guimisc::UserDialogs::Kind::Warning);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+    const QString text = boxes[0].text;
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+    // No: nothing written, not even a temporary file.
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(outside.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(project().workFolder()).entryList({"*.stl"}, QDir::Files).isEmpty());
+    EXPECT_EQ(guimisc::LastIODirectory::get(), lastFolder);
+
+    const QRegularExpressionMatch counts =
+        QRegularExpression(QStringLiteral("(\\d+) of the TIN's (\\d+) facets .*\\((\\d+) turned "
+                                          "over, (\\d+) flattened\\).* up to ([0-9.e+-]+) m"))
+            .match(text);
+    ASSERT_TRUE(counts.hasMatch()) << text.toStdString();
+    EXPECT_EQ(counts.captured(2).toULongLong(), n);
+    const int turned = counts.captured(3).toInt();
+    const int flattened = counts.captured(4).toInt();
+    EXPECT_EQ(counts.captured(1).toInt(), turned + flattened);
+    EXPECT_EQ(turned, 2);
+    EXPECT_EQ(flattened, 32);
+    const double shift = largestFloatShift(*tinItem()->tin());
+    EXPECT_NEAR(counts.captured(5).toDouble(), shift, 0.005 * shift);
+    EXPECT_GT(shift, 0.0625 / 2 - 0.01); // y is on 0.125 m steps there
+
+    // Yes writes it; an exact reading of the floats finds the facets counted, run clockwise
+    // or without area seen from above.
+    script.clearRecords();
+    script.answerFile(target).answer(QMessageBox::Yes);
+    tinItem()->controller()->exportAction()->trigger();
+    EXPECT_EQ(script.messageBoxes().size(), 1u);
+    const ScriptResult check =
+        runSurveyScript(QStringLiteral("check_stl.py"), {QStringLiteral("--plan"), target});
+    EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    EXPECT_EQ(check.output,
+              QStringLiteral("facets %1\nclockwise %2\nflat %3").arg(n).arg(turned).arg(flattened));
+    EXPECT_EQ(guimisc::LastIODirectory::get(), outside.path());
+
+    // The program's own open refuses it.
+    const auto [opened, triangles] = openedAsProject(target);
+    EXPECT_EQ(triangles, 0u);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().title, "Error");
+    EXPECT_TRUE(opened.back().text.contains("no single-valued surface")) << opened.back().text.toStdString();
+}
+
+// Near the origin the floats hold the same survey as it is: no question, and the file opens
+// as the surface it was.
+TEST_F(ReadOnlyTinItemTest, StlOfATinNearTheOriginIsWrittenWithoutAQuestion)
+{
+    tin::core::Tin tin;
+    {
+        tin::core::PointSet set;
+        for (const tin::core::Point& p : surveyPoints("sample_c-ground.tpo")) {
+            set.addPoint(tin::core::Point(p.x() - 674000.0, p.y() - 1206000.0, p.elevation()));
+        }
+        tin = tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+    }
+    ASSERT_GT(tin.allTriangles().size(), 2000u);
+    setTin(tin);
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("ground.stl"));
+    UserDialogScript script;
+    script.answerFile(target);
+    tinItem()->controller()->exportAction()->trigger();
+    EXPECT_TRUE(script.messageBoxes().empty());
+    EXPECT_EQ(script.pendingAnswers(), 0u);
+    const ScriptResult check =
+        runSurveyScript(QStringLiteral("check_stl.py"), {QStringLiteral("--plan"), target});
+    EXPECT_EQ(check.output, QStringLiteral("facets %1\nclockwise 0\nflat 0").arg(tin.allTriangles().size()));
+
+    const auto [opened, triangles] = openedAsProject(target);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(triangles, tin.allTriangles().size());
 }
 
 } // namespace

@@ -115,7 +115,7 @@ protected:
 // The chosen names of a scripted file dialog, with the selected filter filled in.
 QStringList scriptedFiles(UserDialogScript* script, Kind kind, QWidget* parent,
                           const QString& caption, const QString& dir, const QString& filter,
-                          QString* selectedFilter)
+                          QString* selectedFilter, QFileDialog::Options options)
 {
     Record r;
     r.kind = kind;
@@ -123,6 +123,7 @@ QStringList scriptedFiles(UserDialogScript* script, Kind kind, QWidget* parent,
     r.title = caption;
     r.directory = dir;
     r.filter = filter;
+    r.options = options;
     const Answer answer = script->respond(r);
     if (answer.sort != Answer::Sort::Files || answer.files.isEmpty()) {
         return {};
@@ -191,7 +192,7 @@ QString UserDialogs::getOpenFileName(QWidget* parent, const QString& caption, co
     const StandInScript standIn(s_script);
     if (s_script != nullptr) {
         return firstOf(scriptedFiles(s_script, Kind::OpenFileName, parent, caption, dir, filter,
-                                     selectedFilter));
+                                     selectedFilter, options));
     }
     return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
 }
@@ -203,7 +204,7 @@ QStringList UserDialogs::getOpenFileNames(QWidget* parent, const QString& captio
     const StandInScript standIn(s_script);
     if (s_script != nullptr) {
         return scriptedFiles(s_script, Kind::OpenFileNames, parent, caption, dir, filter,
-                             selectedFilter);
+                             selectedFilter, options);
     }
     return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options);
 }
@@ -228,7 +229,7 @@ QString UserDialogs::getSaveFileName(QWidget* parent, const QString& caption, co
     const QString suffix = defaultSuffixOf(filter);
     if (s_script != nullptr) {
         QString name = firstOf(scriptedFiles(s_script, Kind::SaveFileName, parent, caption, dir,
-                                             filter, selectedFilter));
+                                             filter, selectedFilter, options));
         // What the dialog below does with its default suffix.
         const QFileInfo info(name);
         if (!name.isEmpty() && !suffix.isEmpty() && !info.fileName().contains(QLatin1Char('.'))
@@ -263,7 +264,7 @@ QString UserDialogs::getExistingDirectory(QWidget* parent, const QString& captio
     const StandInScript standIn(s_script);
     if (s_script != nullptr) {
         return firstOf(scriptedFiles(s_script, Kind::ExistingDirectory, parent, caption, dir,
-                                     QString(), nullptr));
+                                     QString(), nullptr, options));
     }
     return QFileDialog::getExistingDirectory(parent, caption, dir, options);
 }

@@ -214,7 +214,8 @@ TEST(UserDialogs, FileAndColourDialogsAnswerWithNamesFiltersAndColours)
               "/data/a b.cmvn");
     EXPECT_EQ(selected, "Project file (*.cmvn *.emvn)"); // the first filter when none was chosen
     selected.clear();
-    EXPECT_EQ(UserDialogs::getSaveFileName(nullptr, "Save", "/start", filters, &selected),
+    EXPECT_EQ(UserDialogs::getSaveFileName(nullptr, "Save", "/start", filters, &selected,
+                                           QFileDialog::DontConfirmOverwrite),
               QString::fromUtf8("/data/測量.stl"));
     EXPECT_EQ(selected, "STL (*.stl)");
     EXPECT_EQ(UserDialogs::getOpenFileNames(nullptr, "Import", "/d", "Points (*.tpo)"),
@@ -229,6 +230,9 @@ TEST(UserDialogs, FileAndColourDialogsAnswerWithNamesFiltersAndColours)
     ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(r[0].directory, "/start");
     EXPECT_EQ(r[0].filter, filters);
+    EXPECT_EQ(r[0].options, QFileDialog::Options());
+    EXPECT_EQ(r[1].options, QFileDialog::DontConfirmOverwrite); // as the caller asked
+    EXPECT_EQ(r[3].options, QFileDialog::ShowDirsOnly);
     EXPECT_EQ(r[4].initialColor, QColor(Qt::red));
 }
 

@@ -6,19 +6,27 @@
 // the file afresh, where one process's settings cache would hide a value that is lost.
 //
 // Output, one "key=value" line each: locale, workspace, lastiodir, one recent line per
-// entry of the File menu's recent projects, project (the open project's file name) and
-// boxes (the message boxes that came up, answered unseen).
+// entry of the File menu's recent projects, project (the open project's file name), system
+// (its coordinate system as the property holds it, the name written as "CSR", and after a
+// tab what the property dialog shows) and boxes (the message boxes that came up, answered
+// unseen).
 #include "movarin/shell/ApplicationStartup.h"
 #include "movarin/shell/MainWindow.h"
 #include "movarin/shell/MainWindowActionManager.h"
 #include "movarin/shell/Project.h"
+#include "movarin/shell/ProjectFile.h"
+#include "movarin/shell/ProjectProperty.h"
+#include "movarin/shell/ProjectPropertyEditWidget.h"
 
 #include <guimisc/LastIODirectory.h>
 #include <guimisc/UserDialogScript.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -53,6 +61,13 @@ int main(int argc, char** argv)
             print("recent", action->data().toString());
         }
         print("project", window.project() ? window.project()->filename() : QString());
+        if (window.project()) {
+            varnel::ProjectProperty* property = window.project()->projectFile()->property();
+            const std::unique_ptr<varnel::ProjectPropertyEditWidget> form(property->buildEditWidget());
+            const auto shown = form->findChild<QLabel*>(QStringLiteral("csTextLabel"));
+            print("system", property->projectionPairName() + QLatin1Char('\t')
+                                + (shown ? shown->text() : QString()));
+        }
         print("boxes", QString::number(answerer.records().size()));
     }
     return 0;

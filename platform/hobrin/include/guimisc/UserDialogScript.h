@@ -3,6 +3,7 @@
 #include "guimisc/UserDialogs.h"
 
 #include <QColor>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,7 @@ public:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QString directory;   ///< start folder of a file dialog
         QString filter;      ///< filter string of a file dialog
+        QFileDialog::Options options; ///< options of a file dialog, as the caller gave them
         QColor initialColor; ///< colour the colour dialog starts with
         bool scripted = false; ///< answered from the queue (false: by the fallback)
 
