@@ -16,10 +16,12 @@
 #include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/support/Prefetch.h"
 #include "orlin/util/AssertError.h"
+#include "orlin/util/NearPointSegmentSplitter.h"
 #include "orlin/util/PointResolution.h"
 #include "orlin/util/PointSetModifier.h"
 #include "orlin/util/TinModifier.h"
 #include "orlin/util/TriangleRecord.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <common/exception/RuntimeException.h>
 #include <trianglecui/TriangleProcess.h>
@@ -292,12 +294,15 @@ void triangulate(PointRing const& ring, std::vector<PointPtr> const& points,
     for (std::size_t i = 0; i < sides; ++i) {
         addSegment(ringPoints[i], ringPoints[i + 1]);
     }
+    std::size_t const ringSegments = run.segments.size() / 2;
     for (auto const& b : breaklines) {
         if (runBreaklinesOnly && !(isVertex(run, *b->point1()) && isVertex(run, *b->point2()))) {
             continue;
         }
         addSegment(b->point1(), b->point2());
     }
+    // A kept segment passing a point closer than this would keep a triangle of no area over it.
+    NearPointSegmentSplitter::split(run.pointList, run.segments, ringSegments, VertexSnapping::NO_HEIGHT);
 
     std::vector<int> none;
     trianglecui::TriangleProcess::execute(quality ? "pjzQq40" : "pjzQ", run.pointList, none,
