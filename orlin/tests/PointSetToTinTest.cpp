@@ -774,3 +774,47 @@ INSTANTIATE_TEST_SUITE_P(Surveys, PointSetToTinRealBreaklines,
                          ::testing::Combine(::testing::Values("sample_c-ground.tpo", "warsaw_small-ground.tpo",
                                                               "autzen-bmx-2010-ground.tpo"),
                                             ::testing::Bool()));
+
+TEST(PointSetToTin, PointsCloserThanRoundingAreOneVertexLikePointsAtOnePosition)
+{
+    // Two survey points a few 1e-11 apart (two elevations, so not one point object), near the
+    // origin and at survey coordinates (there two units in the last place apart): any triangle
+    // with both as corners has no area. The first entered stands for both, as for points at one
+    // exact position; a breakline ending at the other ends at it.
+    for (auto [quality, east, north] : {std::make_tuple(false, 0.0, 0.0), std::make_tuple(true, 0.0, 0.0),
+                                        std::make_tuple(false, 674500.0, 1206700.0),
+                                        std::make_tuple(true, 674500.0, 1206700.0)}) {
+        PointSet set;
+        std::map<std::pair<int, int>, PointPtr> grid;
+        for (int j = 0; j <= 6; ++j) {
+            for (int i = 0; i <= 6; ++i) {
+                grid[{i, j}] = add(set, east + i + 0.1 * std::sin(i * j), north + j + 0.1 * std::cos(i + j), 10.0);
+            }
+        }
+        PointPtr const first = grid[{3, 3}];
+        double const dx = east > 0.0 ? 2.0 * (std::nextafter(first->x(), 1e7) - first->x()) : 3e-11;
+        double const dy = east > 0.0 ? -2.0 * (std::nextafter(first->y(), 1e7) - first->y()) : -2e-11;
+        PointPtr const second = add(set, first->x() + dx, first->y() + dy, 12.0);
+        ASSERT_TRUE(second->x() != first->x() && second->y() != first->y());
+        PointPtr const other = grid[{1, 5}];
+        set.addBreakline(second, other, true);
+
+        Tin tin = PointSetToTin::convertCleanPointSet(set, false, quality);
+        std::string const run = std::string(quality ? "refined" : "plain") + (east > 0.0 ? " far out" : "");
+        EXPECT_EQ(sliversOf(tin).noArea, 0u) << run;
+        auto used = vertices(tin);
+        EXPECT_TRUE(used.count(first.get())) << run;
+        EXPECT_FALSE(used.count(second.get())) << run;
+        EXPECT_EQ(second->id(), first->id()) << run;
+        EXPECT_TRUE(edgesFollow(tin, first, other)) << run;
+        if (!quality) {
+            EXPECT_EQ(used.size(), set.allPoints().size() - 1);
+            std::set<int> ids;
+            for (Point const* p : used) {
+                ids.insert(p->id());
+            }
+            EXPECT_EQ(ids.size(), used.size()) << "ids number the vertices of the run";
+            EXPECT_EQ(*ids.rbegin(), static_cast<int>(used.size()) - 1);
+        }
+    }
+}

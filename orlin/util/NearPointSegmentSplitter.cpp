@@ -174,6 +174,11 @@ int ringTurn(std::vector<double> const& xy, std::vector<int> const& segments, st
 
 } // namespace
 
+double NearPointSegmentSplitter::widenedTolerance(double tolerance, double magnitude)
+{
+    return std::max(tolerance, ROUNDING_UNITS * unitInTheLastPlace(std::fabs(magnitude)));
+}
+
 std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::vector<int>& segments,
                                             std::size_t ringSides, double tolerance)
 {
@@ -184,7 +189,7 @@ std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::
     ringSides = std::min(ringSides, count);
     int const turn = ringTurn(xy, segments, ringSides);
     SegmentGrid const grid(xy, segments, tolerance);
-    tolerance = std::max(tolerance, ROUNDING_UNITS * unitInTheLastPlace(grid.largestMagnitude()));
+    tolerance = widenedTolerance(tolerance, grid.largestMagnitude());
     double const tolerance2 = tolerance * tolerance;
 
     std::vector<Cut> cuts;

@@ -42,6 +42,10 @@ public:
 
     static std::size_t split(std::vector<double> const& positions, std::vector<int>& segments,
                              std::size_t ringSides, double tolerance);
+
+    // The tolerance split measures with among coordinates up to `magnitude`: `tolerance`, or four
+    // units in the last place of `magnitude` where those are more.
+    static double widenedTolerance(double tolerance, double magnitude);
 };
 
 } // namespace util
