@@ -2,6 +2,8 @@
 
 #include "orlin/util/NearPointSegmentSplitter.h"
 
+#include "orlin/support/LaneThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,23 +134,24 @@ TEST(NearPointSegmentSplitter, RingSideIsCutOnlyByPointsOnItsInnerSide)
     }
 }
 
-TEST(NearPointSegmentSplitter, GridFindsWhatBruteForceFindsAtSurveyCoordinates)
+namespace {
+
+// Long diagonal, short and axis-parallel segments among scattered points, many of them put
+// within a few tolerances of a segment (some of those inside it, some just beyond), at survey
+// coordinates; `filler` more scattered points (next to no segment) among the near ones.
+Input scatteredSurvey(double tolerance, std::size_t filler)
 {
-    // Long diagonal, short and axis-parallel segments among scattered points, many of them
-    // put within a few tolerances of a segment (some of those inside it, some just beyond).
-    // At these coordinates the tolerance is four units in the last place of the largest one.
     double const east = 674500.0, north = 1206700.0;
-    double const tolerance = 4.0 * (std::nextafter(north + 200.0, 2e6) - (north + 200.0));
-    ASSERT_GT(tolerance, 9e-10);
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Input in;
+    int const first = 0;
     for (int i = 0; i < 400; ++i) {
         in.add(east + 200.0 * unit(rng), north + 200.0 * unit(rng));
     }
     for (int s = 0; s < 60; ++s) {
-        int const a = static_cast<int>(unit(rng) * 400) % 400;
-        int b = static_cast<int>(unit(rng) * 400) % 400;
+        int const a = first + static_cast<int>(unit(rng) * 400) % 400;
+        int b = first + static_cast<int>(unit(rng) * 400) % 400;
         if (s % 5 == 0) {
             b = in.add(in.xy[2 * a] + (s % 10 == 0 ? 30.0 : 0.0), in.xy[2 * a + 1] + (s % 10 == 0 ? 0.0 : 30.0));
         }
@@ -166,11 +169,19 @@ TEST(NearPointSegmentSplitter, GridFindsWhatBruteForceFindsAtSurveyCoordinates)
         double const t = unit(rng) * 1.1 - 0.05;
         double const off = (unit(rng) * 4.0 - 2.0) * tolerance;
         in.add(ax + t * dx - off * dy / length, ay + t * dy + off * dx / length);
+        for (std::size_t f = 0; f < filler / 1500; ++f) {
+            in.add(east + 200.0 * unit(rng), north + 200.0 * unit(rng));
+        }
     }
+    return in;
+}
 
+void expectWhatBruteForceFinds(Input const& in, double tolerance)
+{
     std::vector<int> segments = in.segments;
     std::size_t const cuts = NearPointSegmentSplitter::split(in.xy, segments, 0, TOLERANCE);
     std::vector<std::vector<int>> got = chains(segments, in.segments);
+    std::size_t const count = in.segments.size() / 2;
     ASSERT_EQ(got.size(), count);
     std::size_t expectedCuts = 0;
     for (std::size_t s = 0; s < count; ++s) {
@@ -181,6 +192,40 @@ TEST(NearPointSegmentSplitter, GridFindsWhatBruteForceFindsAtSurveyCoordinates)
     }
     EXPECT_EQ(cuts, expectedCuts);
     EXPECT_GT(expectedCuts, 300u);
+}
+
+// At these coordinates the tolerance is four units in the last place of the largest one.
+double surveyTolerance()
+{
+    double const largest = 1206700.0 + 230.0;
+    return 4.0 * (std::nextafter(largest, 2e6) - largest);
+}
+
+} // namespace
+
+TEST(NearPointSegmentSplitter, GridFindsWhatBruteForceFindsAtSurveyCoordinates)
+{
+    double const tolerance = surveyTolerance();
+    ASSERT_GT(tolerance, 9e-10);
+    expectWhatBruteForceFinds(scatteredSurvey(tolerance, 0), tolerance);
+}
+
+namespace {
+
+// Helper threads forced for the life of the object.
+struct LanesFor {
+    explicit LanesFor(int threads) { tin::support::LaneThreads::setForTests(threads); }
+    ~LanesFor() { tin::support::LaneThreads::setForTests(-1); }
+};
+
+} // namespace
+
+TEST(NearPointSegmentSplitter, PointsLookedAtSideBySideFindWhatBruteForceFinds)
+{
+    // Enough points for helper threads to share them.
+    LanesFor const lanes(2);
+    double const tolerance = surveyTolerance();
+    expectWhatBruteForceFinds(scatteredSurvey(tolerance, 400000), tolerance);
 }
 
 TEST(NearPointSegmentSplitter, NoSegmentsOrNoNearPointsLeaveTheListAlone)

@@ -4,6 +4,7 @@
 #include "orlin/core/PointRing.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/support/LaneThreads.h"
 #include "orlin/util/PointSetModifier.h"
 #include "orlin/util/PointSetToTin.h"
 #include "orlin/util/TriangleRecord.h"
@@ -816,5 +817,50 @@ TEST(PointSetToTin, PointsCloserThanRoundingAreOneVertexLikePointsAtOnePosition)
             EXPECT_EQ(ids.size(), used.size()) << "ids number the vertices of the run";
             EXPECT_EQ(*ids.rbegin(), static_cast<int>(used.size()) - 1);
         }
+    }
+}
+
+namespace {
+
+// Helper threads forced for the life of the object.
+struct LanesFor {
+    explicit LanesFor(int threads) { tin::support::LaneThreads::setForTests(threads); }
+    ~LanesFor() { tin::support::LaneThreads::setForTests(-1); }
+};
+
+} // namespace
+
+TEST(PointSetToTin, PointsCloserThanRoundingInALargeSurveyAreFoundSideBySide)
+{
+    // A survey large enough for its triangles to be looked at on helper threads, with a second
+    // point a rounding beside every 997th one: each pair is one vertex, and every position
+    // (the pairs' first points) a vertex once, 2V - B - 2 triangles.
+    LanesFor const lanes(2);
+    int const n = 420;
+    PointSet set;
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    std::vector<std::pair<PointPtr, PointPtr>> pairs;
+    std::size_t count = 0;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            bool border = i == 0 || j == 0 || i == n || j == n;
+            PointPtr p = addOnPlane(set, border ? i : i + jitter(rng), border ? j : j + jitter(rng));
+            if (!border && ++count % 997 == 0) {
+                pairs.emplace_back(p, add(set, p->x() + 4e-11, p->y() + 3e-11, p->elevation() + 1.0));
+            }
+        }
+    }
+    ASSERT_GT(pairs.size(), 100u);
+    std::size_t const positions = static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1);
+
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(sliversOf(tin).noArea, 0u);
+    expectHullTriangulation(tin, positions, 4 * static_cast<std::size_t>(n), double(n) * n, 1e-6);
+    auto used = vertices(tin);
+    for (auto const& [first, second] : pairs) {
+        EXPECT_TRUE(used.count(first.get()));
+        EXPECT_FALSE(used.count(second.get()));
+        EXPECT_EQ(second->id(), first->id());
     }
 }

@@ -1,9 +1,12 @@
 #include "orlin/util/NearPointSegmentSplitter.h"
 
+#include "orlin/support/BlockWork.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 namespace tin {
@@ -192,34 +195,45 @@ std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::
     tolerance = widenedTolerance(tolerance, grid.largestMagnitude());
     double const tolerance2 = tolerance * tolerance;
 
+    // Where on segment s vertex v stands, when within the tolerance of it; otherwise negative.
+    auto placeOn = [&](std::uint32_t s, std::size_t v) {
+        int const ia = segments[2 * s], ib = segments[2 * s + 1];
+        if (ia == static_cast<int>(v) || ib == static_cast<int>(v)) {
+            return -1.0;
+        }
+        auto const a = 2 * static_cast<std::size_t>(ia), b = 2 * static_cast<std::size_t>(ib);
+        double const dx = xy[b] - xy[a], dy = xy[b + 1] - xy[a + 1];
+        double const px = xy[2 * v] - xy[a], py = xy[2 * v + 1] - xy[a + 1];
+        double const length2 = dx * dx + dy * dy;
+        double const along = px * dx + py * dy;
+        if (!(along > 0.0 && along < length2)) {
+            return -1.0;
+        }
+        // Positive on the left of the segment's direction.
+        double const cross = differenceOfProducts(dx, py, dy, px);
+        if (cross * cross >= tolerance2 * length2 || (s < ringSides && cross * turn < 0.0)) {
+            return -1.0; // too far, or outside the region
+        }
+        return along / length2;
+    };
+
+    // The points in blocks side by side on a survey; cuts are rare, so the blocks share one list
+    // under a lock (their order there is put right by the sort below).
     std::vector<Cut> cuts;
-    std::size_t const vertices = xy.size() / 2;
-    for (std::size_t v = 0; v < vertices; ++v) {
-        double const x = xy[2 * v], y = xy[2 * v + 1];
-        grid.visitAt(x, y, [&](std::uint32_t s) {
-            int const ia = segments[2 * s], ib = segments[2 * s + 1];
-            if (ia == static_cast<int>(v) || ib == static_cast<int>(v)) {
-                return;
-            }
-            auto const a = 2 * static_cast<std::size_t>(ia), b = 2 * static_cast<std::size_t>(ib);
-            double const dx = xy[b] - xy[a], dy = xy[b + 1] - xy[a + 1];
-            double const px = x - xy[a], py = y - xy[a + 1];
-            double const length2 = dx * dx + dy * dy;
-            double const along = px * dx + py * dy;
-            if (!(along > 0.0 && along < length2)) {
-                return;
-            }
-            // Positive on the left of the segment's direction.
-            double const cross = differenceOfProducts(dx, py, dy, px);
-            if (cross * cross >= tolerance2 * length2) {
-                return;
-            }
-            if (s < ringSides && cross * turn < 0.0) {
-                return; // outside the region
-            }
-            cuts.push_back(Cut{s, static_cast<int>(v), along / length2});
-        });
-    }
+    std::mutex found;
+    auto look = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
+            grid.visitAt(xy[2 * v], xy[2 * v + 1], [&](std::uint32_t s) {
+                double const along = placeOn(s, v);
+                if (along >= 0.0) {
+                    std::lock_guard<std::mutex> lock(found);
+                    cuts.push_back(Cut{s, static_cast<int>(v), along});
+                }
+            });
+        }
+    };
+    constexpr std::size_t BLOCK = 1 << 16;
+    support::BlockWork(xy.size() / 2, BLOCK, 4 * BLOCK, look).finish();
     if (cuts.empty()) {
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/support/AlignedMapping.h"
+#include "orlin/support/BlockWork.h"
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/support/Prefetch.h"
@@ -36,6 +37,7 @@
 #include <limits>
 #include <locale>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <unordered_set>
 #include <utility>
@@ -296,26 +298,33 @@ int inputVertex(triangleio_t const& out, Run const& run, int i)
 // The pairs of run vertices that an output edge shorter than the tolerance joins. Two points
 // that near are each other's nearest, which a Delaunay triangulation always joins (unless a
 // segment passes between them, and then within the tolerance of one of them: it was cut there).
-// One pass over the triangles, reading their corners' positions.
+// One pass over the triangles reading their corners' positions, in blocks side by side on a
+// survey (such pairs are rare: the blocks share one list under a lock).
 VertexPairs nearVertexPairs(triangleio_t const& out, Run const& run, double tolerance)
 {
     VertexPairs pairs;
+    std::mutex found;
     double const tolerance2 = tolerance * tolerance;
-    for (int t = 0; t < out.numberoftriangles; ++t) {
-        int const* c = out.trianglelist + 3 * t;
-        for (int k = 0; k < 3; ++k) {
-            int const i = c[k], j = c[(k + 1) % 3];
-            double const dx = out.pointlist[2 * i] - out.pointlist[2 * j];
-            double const dy = out.pointlist[2 * i + 1] - out.pointlist[2 * j + 1];
-            if (dx * dx + dy * dy >= tolerance2) {
-                continue;
-            }
-            int const a = inputVertex(out, run, i), b = inputVertex(out, run, j);
-            if (a >= 0 && b >= 0 && a != b) {
-                pairs.emplace_back(std::min(a, b), std::max(a, b));
+    auto scan = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            int const* c = out.trianglelist + 3 * t;
+            for (int k = 0; k < 3; ++k) {
+                int const i = c[k], j = c[(k + 1) % 3];
+                double const dx = out.pointlist[2 * i] - out.pointlist[2 * j];
+                double const dy = out.pointlist[2 * i + 1] - out.pointlist[2 * j + 1];
+                if (dx * dx + dy * dy >= tolerance2) {
+                    continue;
+                }
+                int const a = inputVertex(out, run, i), b = inputVertex(out, run, j);
+                if (a >= 0 && b >= 0 && a != b) {
+                    std::lock_guard<std::mutex> lock(found);
+                    pairs.emplace_back(std::min(a, b), std::max(a, b));
+                }
             }
         }
-    }
+    };
+    constexpr std::size_t BLOCK = 1 << 16;
+    support::BlockWork(static_cast<std::size_t>(std::max(0, out.numberoftriangles)), BLOCK, 4 * BLOCK, scan).finish();
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return pairs;
