@@ -396,6 +396,33 @@ TEST_F(CreateTinTest, BreaklinesAlongSurveyPointsOnOneLineLeaveNoTriangleOfNoAre
     }
 }
 
+TEST_F(CreateTinTest, PointsCloserThanRoundingAreOneVertexAndTheRefinedTinIsMade)
+{
+    // Two points 3e-11 m apart at two elevations: any triangle with both as corners has no
+    // area, and refining towards large angles next to them never ended ("Refinement towards a
+    // minimum angle ... did not finish").
+    addGrid();
+    const PointPtr first = add(3.5, 3.5, 10.0);
+    const PointPtr second = add(3.5 + 3e-11, 3.5 - 2e-11, 11.0);
+    ASSERT_NE(first, second);
+    const PointPtr corner = set()->allPoints().front();
+    controller()->addBreakline({second, corner});
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        const std::vector<UserDialogScript::Record> boxes = create(answer);
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text.toStdString() : std::string());
+        const tin::core::Tin* tin = tinItem()->tin();
+        ASSERT_NE(tin, nullptr);
+        ASSERT_FALSE(tin->empty());
+        EXPECT_EQ(trianglesUnder(*tin, 1e-10L), 0u);
+        const std::set<const tin::core::Point*> vertices = verticesOf(*tin);
+        EXPECT_EQ(vertices.count(first.get()), 1u);
+        EXPECT_EQ(vertices.count(second.get()), 0u);
+        EXPECT_TRUE(hasEdge(*tin, first, corner) || answer == QMessageBox::Yes);
+    }
+    EXPECT_EQ(undoStack()->count(), 3);
+}
+
 /// Counts the paint events of a widget and notes the cursor at the last one.
 class PaintCounter : public QObject {
 public:
