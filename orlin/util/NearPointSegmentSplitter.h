@@ -33,9 +33,10 @@ namespace util {
 //   tolerance misses its pieces by nearly as much).
 // - Output: the number of cuts.
 // - Cost: a uniform grid of about two cells per segment over the segments' extent, each segment
-//   filed in the cells it passes near, then one pass over the points in list order, each looked up
-//   in its cell: O(points + filed cells + tests), a few milliseconds per million points when the
-//   segments are few against the points. Memory: the grid and the cuts found.
+//   filed in the cells it passes near, then one pass over the points, each looked up in its cell
+//   (in blocks on the library's helper threads from a quarter of a million points):
+//   O(points + filed cells + tests), about 10 ms per million points when the segments are few
+//   against the points. Memory: the grid (about 20 bytes per segment) and the cuts found.
 class NearPointSegmentSplitter {
 public:
     NearPointSegmentSplitter() = delete;
