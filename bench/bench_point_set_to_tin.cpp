@@ -18,13 +18,15 @@
 // positions with its hull as segments, as the conversion sends them) and the TIN build alone
 // (the result's triangles added again in one batch, grouped by their lowest vertex's address
 // as the conversion adds them). What the conversion takes beyond their sum is its own work:
-// hull, vertex table, mapping back and releases.
+// hull, vertex table, mapping back and releases. A last row times one step of that work, the
+// segments cut at the points beside them.
 
 #include "orlin/core/Point.h"
 #include "orlin/core/PointRing.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/util/NearPointSegmentSplitter.h"
 #include "orlin/util/PointSetModifier.h"
 #include "orlin/util/PointSetToTin.h"
 #include "orlin/util/TriangleRecord.h"
@@ -141,7 +143,7 @@ struct Best {
     }
 };
 
-Best g_cgal, g_plain, g_breaklines, g_fresh, g_build, g_run;
+Best g_cgal, g_plain, g_breaklines, g_fresh, g_build, g_run, g_cuts;
 
 void BM_BareCgalDelaunay(benchmark::State& state)
 {
@@ -322,6 +324,48 @@ void BM_TriangulationRunOfTheSurvey(benchmark::State& state)
     state.counters["ratio_to_cgal"] = g_cgal.seconds > 0 ? g_run.seconds / g_cgal.seconds : 0.0;
 }
 
+// What the conversion adds before its triangulation run so that no segment passes a point
+// closer than rounding: the cuts of the segments at the points beside them, alone, on the
+// survey's positions with the hull's sides and the breaklines as segments (none passes that
+// close to a point here, as on most surveys: this is the price of looking).
+void BM_NearPointCutsOfTheSurvey(benchmark::State& state)
+{
+    std::unique_ptr<PointSet> set = makeSet(false);
+    std::vector<std::shared_ptr<Point>> points = set->allPoints();
+    std::vector<std::shared_ptr<Point>> ring = tin::util::PointSetModifier::hullRing(points)->points();
+    ring.pop_back();
+    std::vector<double> xy;
+    std::vector<int> segments;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        xy.push_back(ring[i]->x());
+        xy.push_back(ring[i]->y());
+        segments.push_back(static_cast<int>(i));
+        segments.push_back(static_cast<int>((i + 1) % ring.size()));
+    }
+    for (auto const& p : survey().xyz) {
+        xy.push_back(p[0]);
+        xy.push_back(p[1]);
+    }
+    auto const first = static_cast<int>(ring.size());
+    for (auto const& line : survey().lines) {
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            segments.push_back(first + static_cast<int>(line[k - 1]));
+            segments.push_back(first + static_cast<int>(line[k]));
+        }
+    }
+    std::size_t cuts = 0;
+    for (auto _ : state) {
+        std::vector<int> pieces = segments;
+        auto start = std::chrono::steady_clock::now();
+        cuts = tin::util::NearPointSegmentSplitter::split(xy, pieces, ring.size(), 1e-10);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        g_cuts.take(seconds, 0.0, 0.0);
+    }
+    state.counters["cuts"] = static_cast<double>(cuts);
+    state.counters["segments"] = static_cast<double>(segments.size() / 2);
+}
+
 void BM_ConvertCleanPointSet(benchmark::State& state)
 {
     convertClean(state, false, g_plain);
@@ -354,6 +398,7 @@ BENCHMARK(BM_ConvertCleanPointSetFreshProcess)->Unit(benchmark::kMillisecond)->I
 // After the conversions, so that their peak resident size does not count these rows' tables.
 BENCHMARK(BM_TinBuildOfTheResult)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_TriangulationRunOfTheSurvey)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_NearPointCutsOfTheSurvey)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -371,5 +416,10 @@ int main(int argc, char** argv)
     printSummary("convertCleanPointSet in a fresh process", g_fresh, "(first conversion: every page fresh; own peak)");
     printSummary("TIN build of the result alone", g_build, "(the share of Tin::addTriangles)");
     printSummary("triangulation run alone", g_run, "(the share of the triangulation process)");
+    printSummary("segments cut at the points beside them", g_cuts, "(the share of looking for such points)");
+    if (g_cuts.seconds > 0.0 && g_breaklines.seconds > 0.0) {
+        std::printf("segments cut at the points beside them: %.1f %% of convertCleanPointSet with breaklines\n",
+                    100.0 * g_cuts.seconds / g_breaklines.seconds);
+    }
     return 0;
 }

@@ -4,10 +4,12 @@
 #include "orlin/core/PointRing.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/support/LaneThreads.h"
 #include "orlin/util/PointSetModifier.h"
 #include "orlin/util/PointSetToTin.h"
 #include "orlin/util/TriangleRecord.h"
 
+#include "RealDataTestSupport.h"
 #include "TinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -511,4 +516,351 @@ TEST(PointSetToTin, SurveyLargeEnoughForMappedArraysCountsByEuler)
 
     expectHullTriangulation(PointSetToTin::convertCleanPointSet(set, false, false), v, 4 * static_cast<std::size_t>(n),
                             double(n) * n, 1e-5);
+}
+
+// ---------------------------------------------------------------------------------
+// Breaklines passing next to a point that is not their end.
+
+namespace {
+
+struct Slivers {
+    std::size_t noArea = 0;          // height over the longest side under VertexSnapping::NO_HEIGHT
+    std::size_t underMillimetre = 0; // under 1 mm
+};
+
+// Heights over the longest side, from coordinate differences (exact for points of one survey)
+// multiplied out in long double.
+Slivers sliversOf(Tin const& tin)
+{
+    Slivers s;
+    for (auto const& t : tin.allTriangles()) {
+        long double const ux = t->point(1)->x() - t->point(0)->x(), uy = t->point(1)->y() - t->point(0)->y();
+        long double const vx = t->point(2)->x() - t->point(0)->x(), vy = t->point(2)->y() - t->point(0)->y();
+        long double const twiceArea = std::fabs(ux * vy - uy * vx);
+        long double longest = 0.0L;
+        for (int k = 0; k < 3; ++k) {
+            longest = std::max(longest, std::hypot(static_cast<long double>(t->point(k + 1)->x()) - t->point(k)->x(),
+                                                   static_cast<long double>(t->point(k + 1)->y()) - t->point(k)->y()));
+        }
+        long double const height = longest > 0.0L ? twiceArea / longest : 0.0L;
+        s.noArea += height < 1e-10L ? 1 : 0;
+        s.underMillimetre += height < 1e-3L ? 1 : 0;
+    }
+    return s;
+}
+
+// The vertices by which the TIN's edges lead from a to c along the segment between them (each
+// step to the next vertex within 1e-9 of the segment, further along it); empty when they do not.
+std::vector<Point const*> edgePath(Tin const& tin, PointPtr const& a, PointPtr const& c)
+{
+    long double const dx = c->x() - a->x(), dy = c->y() - a->y();
+    long double const length2 = dx * dx + dy * dy;
+    auto along = [&](Point const& p) { return ((p.x() - a->x()) * dx + (p.y() - a->y()) * dy) / length2; };
+    auto offLine = [&](Point const& p) {
+        return std::fabs(dx * (p.y() - a->y()) - dy * (p.x() - a->x())) / std::sqrt(length2);
+    };
+    PointPtr at = a;
+    std::vector<Point const*> path{a.get()};
+    while (at.get() != c.get()) {
+        PointPtr next;
+        for (auto const& t : tin.findTriangleFromPoint(at)) {
+            for (int k = 0; k < 3; ++k) {
+                PointPtr const& p = t->point(k);
+                if (p.get() != at.get() && along(*p) > along(*at) && offLine(*p) < 1e-9L &&
+                    (!next || along(*p) < along(*next))) {
+                    next = p;
+                }
+            }
+        }
+        if (!next) {
+            return {};
+        }
+        at = next;
+        path.push_back(at.get());
+    }
+    return path;
+}
+
+bool edgesFollow(Tin const& tin, PointPtr const& a, PointPtr const& c) { return !edgePath(tin, a, c).empty(); }
+
+} // namespace
+
+TEST(PointSetToTin, GridPointBesideABreaklineIsPassedThroughNotLeftUnderATriangleOfNoArea)
+{
+    // A 1 m grid whose point (3, 4) stands 1e-12 beside the breakline (4, 2)-(2, 6): the
+    // breakline goes through it rather than keeping a triangle 4.5e-13 m high over itself.
+    for (bool quality : {false, true}) {
+        PointSet set;
+        std::map<std::pair<int, int>, PointPtr> grid;
+        for (int j = 0; j <= 8; ++j) {
+            for (int i = 0; i <= 8; ++i) {
+                double const y = (i == 3 && j == 4) ? 4.0 + 1e-12 : j;
+                grid[{i, j}] = addOnPlane(set, i, y);
+            }
+        }
+        PointPtr const a = grid[{4, 2}], c = grid[{2, 6}], beside = grid[{3, 4}];
+        set.addBreakline(a, c, true);
+
+        Tin tin = PointSetToTin::convertCleanPointSet(set, false, quality);
+        EXPECT_EQ(sliversOf(tin).noArea, 0u) << (quality ? "refined" : "plain");
+        // Refinement may cut the breakline further.
+        auto const path = edgePath(tin, a, c);
+        EXPECT_NE(std::find(path.begin(), path.end(), beside.get()), path.end()) << (quality ? "refined" : "plain");
+        if (!quality) {
+            EXPECT_EQ(path, (std::vector<Point const*>{a.get(), beside.get(), c.get()}));
+        }
+        EXPECT_NEAR(totalArea(tin), 64.0, 1e-9);
+        auto used = vertices(tin);
+        for (auto const& p : set.allPoints()) {
+            EXPECT_TRUE(used.count(p.get()));
+        }
+    }
+}
+
+TEST(PointSetToTin, ConvertOnABasePassesTheBreaklineThroughThePointBesideIt)
+{
+    Tin base = tinOf(gridTriangles(8, 8, [](int, int) { return false; }, plane));
+    PointSet set;
+    squareRegion(set, 0, 8);
+    PointPtr const a = addOnPlane(set, 4, 2), c = addOnPlane(set, 2, 6);
+    PointPtr const beside = addOnPlane(set, 3, 4 - 3e-11);
+    addOnPlane(set, 5, 5);
+    set.addBreakline(a, c, true);
+
+    Tin tin = PointSetToTin::convert(set, base, false);
+    EXPECT_EQ(sliversOf(tin).noArea, 0u);
+    EXPECT_TRUE(edgesFollow(tin, a, c));
+    EXPECT_NEAR(totalArea(tin), 64.0, 1e-9);
+}
+
+TEST(PointSetToTin, RingSideIsPassedThroughAPointJustInsideIt)
+{
+    PointSet set;
+    auto corners = squareRegion(set, 0, 4);
+    PointPtr const inside = addOnPlane(set, 1.5, 4 - 2e-11);
+    addOnPlane(set, 2, 2);
+    addOnPlane(set, 3, 1);
+
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(sliversOf(tin).noArea, 0u);
+    EXPECT_TRUE(hasEdge(tin, corners[2], inside));
+    EXPECT_TRUE(hasEdge(tin, inside, corners[3]));
+    EXPECT_NEAR(totalArea(tin), 16.0, 1e-9);
+}
+
+namespace {
+
+// Breaklines drawn along real survey points: every run of three points of the survey that lie
+// on one line in their written centimetres (the middle one strictly between the others, the
+// outer ones at most 4 m apart), drawn from the first to the last. In binary the middle point
+// lies a rounding off the line, on either side; with `nudge` the survey is first moved next to
+// the origin and every middle point put 1e-12 beside its line instead, sides alternating.
+struct SurveyWithBreaklines {
+    PointSet set;
+    std::vector<std::pair<PointPtr, PointPtr>> breaklines;
+    std::vector<PointPtr> middles;
+};
+
+SurveyWithBreaklines surveyWithBreaklines(std::string const& file, bool nudge)
+{
+    auto const xyz = realdata::readXyzLines(realdata::dataPath("points/" + file));
+    std::vector<std::array<long long, 2>> cents;
+    std::map<std::array<long long, 2>, std::size_t> first;
+    for (auto const& p : xyz) {
+        std::array<long long, 2> const c{std::llround(p[0] * 100.0), std::llround(p[1] * 100.0)};
+        if (first.emplace(c, cents.size()).second) {
+            cents.push_back(c);
+        }
+    }
+    std::vector<std::size_t> order(cents.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return cents[i] < cents[j]; });
+
+    long long const reach = 400;
+    std::map<std::size_t, std::pair<std::size_t, std::size_t>> middleOf; // the first line found
+    std::set<std::pair<std::size_t, std::size_t>> lines;
+    for (std::size_t oi = 0; oi < order.size(); ++oi) {
+        auto const& a = cents[order[oi]];
+        for (std::size_t oj = oi + 1; oj < order.size() && cents[order[oj]][0] - a[0] <= reach; ++oj) {
+            auto const& c = cents[order[oj]];
+            long long const dx = c[0] - a[0], dy = c[1] - a[1];
+            if (dx * dx + dy * dy > reach * reach) {
+                continue;
+            }
+            for (std::size_t ok = oi + 1; ok < oj; ++ok) {
+                auto const& b = cents[order[ok]];
+                long long const px = b[0] - a[0], py = b[1] - a[1];
+                long long const along = px * dx + py * dy;
+                if (dx * py - dy * px == 0 && along > 0 && along < dx * dx + dy * dy) {
+                    lines.emplace(order[oi], order[oj]);
+                    middleOf.emplace(order[ok], std::make_pair(order[oi], order[oj]));
+                }
+            }
+        }
+    }
+
+    long long const east = nudge ? cents[order.front()][0] : 0;
+    long long const north = nudge ? cents[order.front()][1] : 0;
+    std::vector<std::array<double, 2>> at(cents.size());
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        at[i] = {static_cast<double>(cents[i][0] - east) / 100.0, static_cast<double>(cents[i][1] - north) / 100.0};
+    }
+    SurveyWithBreaklines s;
+    int side = 1;
+    for (auto const& [b, line] : middleOf) {
+        if (!nudge) {
+            break;
+        }
+        // Lines ending at b keep b where it is.
+        bool isEnd = false;
+        for (auto const& l : lines) {
+            isEnd = isEnd || l.first == b || l.second == b;
+        }
+        if (isEnd) {
+            continue;
+        }
+        auto const& a = at[line.first];
+        auto const& c = at[line.second];
+        long double const dx = c[0] - a[0], dy = c[1] - a[1];
+        long double const length = std::sqrt(dx * dx + dy * dy);
+        long double const t = ((at[b][0] - a[0]) * dx + (at[b][1] - a[1]) * dy) / (length * length);
+        at[b] = {static_cast<double>(a[0] + t * dx - side * 1e-12L * dy / length),
+                 static_cast<double>(a[1] + t * dy + side * 1e-12L * dx / length)};
+        side = -side;
+    }
+    std::vector<PointPtr> points(cents.size());
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+        points[i] = pt(at[i][0], at[i][1], xyz[i][2]);
+        s.set.addPoint(points[i]);
+    }
+    for (auto const& [a, c] : lines) {
+        s.set.addBreakline(points[a], points[c], true);
+        s.breaklines.emplace_back(points[a], points[c]);
+    }
+    for (auto const& m : middleOf) {
+        s.middles.push_back(points[m.first]);
+    }
+    return s;
+}
+
+} // namespace
+
+class PointSetToTinRealBreaklines : public ::testing::TestWithParam<std::tuple<std::string, bool>> {
+};
+
+TEST_P(PointSetToTinRealBreaklines, BreaklinesAlongSurveyPointsLeaveNoTriangleOfNoArea)
+{
+    auto const& [file, nudge] = GetParam();
+    SurveyWithBreaklines s = surveyWithBreaklines(file, nudge);
+    ASSERT_GT(s.breaklines.size(), 10u);
+
+    Tin tin = PointSetToTin::convertCleanPointSet(s.set, false, false);
+    Slivers const slivers = sliversOf(tin);
+    std::cout << "[ slivers  ] " << file << (nudge ? " nudged" : "") << ": " << s.breaklines.size()
+              << " breaklines, " << tin.allTriangles().size() << " triangles, " << slivers.underMillimetre
+              << " under 1 mm high, " << slivers.noArea << " of no area\n";
+    EXPECT_EQ(slivers.noArea, 0u);
+    for (auto const& [a, c] : s.breaklines) {
+        EXPECT_TRUE(edgesFollow(tin, a, c)) << "breakline from " << a->x() << ", " << a->y();
+    }
+    auto used = vertices(tin);
+    for (auto const& m : s.middles) {
+        EXPECT_TRUE(used.count(m.get())) << "no vertex at " << m->x() << ", " << m->y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surveys, PointSetToTinRealBreaklines,
+                         ::testing::Combine(::testing::Values("sample_c-ground.tpo", "warsaw_small-ground.tpo",
+                                                              "autzen-bmx-2010-ground.tpo"),
+                                            ::testing::Bool()));
+
+TEST(PointSetToTin, PointsCloserThanRoundingAreOneVertexLikePointsAtOnePosition)
+{
+    // Two survey points a few 1e-11 apart (two elevations, so not one point object), near the
+    // origin and at survey coordinates (there two units in the last place apart): any triangle
+    // with both as corners has no area. The first entered stands for both, as for points at one
+    // exact position; a breakline ending at the other ends at it.
+    for (auto [quality, east, north] : {std::make_tuple(false, 0.0, 0.0), std::make_tuple(true, 0.0, 0.0),
+                                        std::make_tuple(false, 674500.0, 1206700.0),
+                                        std::make_tuple(true, 674500.0, 1206700.0)}) {
+        PointSet set;
+        std::map<std::pair<int, int>, PointPtr> grid;
+        for (int j = 0; j <= 6; ++j) {
+            for (int i = 0; i <= 6; ++i) {
+                grid[{i, j}] = add(set, east + i + 0.1 * std::sin(i * j), north + j + 0.1 * std::cos(i + j), 10.0);
+            }
+        }
+        PointPtr const first = grid[{3, 3}];
+        double const dx = east > 0.0 ? 2.0 * (std::nextafter(first->x(), 1e7) - first->x()) : 3e-11;
+        double const dy = east > 0.0 ? -2.0 * (std::nextafter(first->y(), 1e7) - first->y()) : -2e-11;
+        PointPtr const second = add(set, first->x() + dx, first->y() + dy, 12.0);
+        ASSERT_TRUE(second->x() != first->x() && second->y() != first->y());
+        PointPtr const other = grid[{1, 5}];
+        set.addBreakline(second, other, true);
+
+        Tin tin = PointSetToTin::convertCleanPointSet(set, false, quality);
+        std::string const run = std::string(quality ? "refined" : "plain") + (east > 0.0 ? " far out" : "");
+        EXPECT_EQ(sliversOf(tin).noArea, 0u) << run;
+        auto used = vertices(tin);
+        EXPECT_TRUE(used.count(first.get())) << run;
+        EXPECT_FALSE(used.count(second.get())) << run;
+        EXPECT_EQ(second->id(), first->id()) << run;
+        EXPECT_TRUE(edgesFollow(tin, first, other)) << run;
+        if (!quality) {
+            EXPECT_EQ(used.size(), set.allPoints().size() - 1);
+            std::set<int> ids;
+            for (Point const* p : used) {
+                ids.insert(p->id());
+            }
+            EXPECT_EQ(ids.size(), used.size()) << "ids number the vertices of the run";
+            EXPECT_EQ(*ids.rbegin(), static_cast<int>(used.size()) - 1);
+        }
+    }
+}
+
+namespace {
+
+// Helper threads forced for the life of the object.
+struct LanesFor {
+    explicit LanesFor(int threads) { tin::support::LaneThreads::setForTests(threads); }
+    ~LanesFor() { tin::support::LaneThreads::setForTests(-1); }
+};
+
+} // namespace
+
+TEST(PointSetToTin, PointsCloserThanRoundingInALargeSurveyAreFoundSideBySide)
+{
+    // A survey large enough for its triangles to be looked at on helper threads, with a second
+    // point a rounding beside every 997th one: each pair is one vertex, and every position
+    // (the pairs' first points) a vertex once, 2V - B - 2 triangles.
+    LanesFor const lanes(2);
+    int const n = 420;
+    PointSet set;
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    std::vector<std::pair<PointPtr, PointPtr>> pairs;
+    std::size_t count = 0;
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            bool border = i == 0 || j == 0 || i == n || j == n;
+            PointPtr p = addOnPlane(set, border ? i : i + jitter(rng), border ? j : j + jitter(rng));
+            if (!border && ++count % 997 == 0) {
+                pairs.emplace_back(p, add(set, p->x() + 4e-11, p->y() + 3e-11, p->elevation() + 1.0));
+            }
+        }
+    }
+    ASSERT_GT(pairs.size(), 100u);
+    std::size_t const positions = static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1);
+
+    Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+    EXPECT_EQ(sliversOf(tin).noArea, 0u);
+    expectHullTriangulation(tin, positions, 4 * static_cast<std::size_t>(n), double(n) * n, 1e-6);
+    auto used = vertices(tin);
+    for (auto const& [first, second] : pairs) {
+        EXPECT_TRUE(used.count(first.get()));
+        EXPECT_FALSE(used.count(second.get()));
+        EXPECT_EQ(second->id(), first->id());
+    }
 }

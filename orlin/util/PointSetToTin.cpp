@@ -12,14 +12,17 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/support/AlignedMapping.h"
+#include "orlin/support/BlockWork.h"
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/support/Prefetch.h"
 #include "orlin/util/AssertError.h"
+#include "orlin/util/NearPointSegmentSplitter.h"
 #include "orlin/util/PointResolution.h"
 #include "orlin/util/PointSetModifier.h"
 #include "orlin/util/TinModifier.h"
 #include "orlin/util/TriangleRecord.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <common/exception/RuntimeException.h>
 #include <trianglecui/TriangleProcess.h>
@@ -34,6 +37,7 @@
 #include <limits>
 #include <locale>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <unordered_set>
 #include <utility>
@@ -265,12 +269,133 @@ bool isVertex(Run const& run, Point const& p)
     return run.find(p.x(), p.y()) >= 0;
 }
 
+// Pairs of run vertices (as indices of the run before any merge), each pair closer than
+// rounding: every triangle with both as corners has no area.
+using VertexPairs = std::vector<std::pair<int, int>>;
+
+// How near two vertices, or a vertex and a segment, may come before they count as one: no
+// area by the library's own measure, widened to a few units in the last place of the ring's
+// coordinates far from the origin (the run's points lie inside its ring).
+double noAreaTolerance(Run const& run)
+{
+    double magnitude = 0.0;
+    for (auto const& p : run.ringPoints) {
+        magnitude = std::max({magnitude, std::fabs(p->x()), std::fabs(p->y())});
+    }
+    return NearPointSegmentSplitter::widenedTolerance(VertexSnapping::NO_HEIGHT, magnitude);
+}
+
+// The run vertex at output vertex i, or -1 for a vertex the triangulation added.
+int inputVertex(triangleio_t const& out, Run const& run, int i)
+{
+    double const x = out.pointlist[2 * i], y = out.pointlist[2 * i + 1];
+    if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
+        return i;
+    }
+    return run.find(x, y);
+}
+
+// The pairs of run vertices that an output edge shorter than the tolerance joins. Two points
+// that near are each other's nearest, which a Delaunay triangulation always joins (unless a
+// segment passes between them, and then within the tolerance of one of them: it was cut there).
+// One pass over the triangles reading their corners' positions, in blocks side by side on a
+// survey (such pairs are rare: the blocks share one list under a lock).
+VertexPairs nearVertexPairs(triangleio_t const& out, Run const& run, double tolerance)
+{
+    VertexPairs pairs;
+    std::mutex found;
+    double const tolerance2 = tolerance * tolerance;
+    auto scan = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
+            int const* c = out.trianglelist + 3 * t;
+            for (int k = 0; k < 3; ++k) {
+                int const i = c[k], j = c[(k + 1) % 3];
+                double const dx = out.pointlist[2 * i] - out.pointlist[2 * j];
+                double const dy = out.pointlist[2 * i + 1] - out.pointlist[2 * j + 1];
+                if (dx * dx + dy * dy >= tolerance2) {
+                    continue;
+                }
+                int const a = inputVertex(out, run, i), b = inputVertex(out, run, j);
+                if (a >= 0 && b >= 0 && a != b) {
+                    std::lock_guard<std::mutex> lock(found);
+                    pairs.emplace_back(std::min(a, b), std::max(a, b));
+                }
+            }
+        }
+    };
+    constexpr std::size_t BLOCK = 1 << 16;
+    support::BlockWork(static_cast<std::size_t>(std::max(0, out.numberoftriangles)), BLOCK, 4 * BLOCK, scan).finish();
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+// Makes each group of paired vertices one vertex, the first entered standing for it as for
+// points at one position: the others leave the point list and the position table, take its
+// index as their id, and the segments ending at them end at it (a segment within one group
+// goes). The run's indices close up.
+void mergeVertices(Run& run, VertexPairs const& pairs)
+{
+    std::size_t const count = run.vertices.size();
+    std::vector<int> root(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        root[k] = static_cast<int>(k);
+    }
+    auto find = [&root](int k) {
+        while (root[static_cast<std::size_t>(k)] != k) {
+            k = root[static_cast<std::size_t>(k)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(k)])];
+        }
+        return k;
+    };
+    for (auto const& [a, b] : pairs) {
+        int const ra = find(a), rb = find(b);
+        root[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    }
+    std::vector<int> index(count);
+    int kept = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        int const r = find(static_cast<int>(k));
+        index[k] = r == static_cast<int>(k) ? kept++ : index[static_cast<std::size_t>(r)];
+    }
+    // A kept vertex's new index is never above its old one: moving down never overtakes reading.
+    for (std::size_t k = 0; k < count; ++k) {
+        auto const to = static_cast<std::size_t>(index[k]);
+        (*run.vertices[k])->setId(index[k]);
+        if (find(static_cast<int>(k)) == static_cast<int>(k)) {
+            run.pointList[2 * to] = run.pointList[2 * k];
+            run.pointList[2 * to + 1] = run.pointList[2 * k + 1];
+            run.vertices[to] = run.vertices[k];
+        }
+    }
+    run.pointList.resize(2 * static_cast<std::size_t>(kept));
+    run.vertices.resize(static_cast<std::size_t>(kept));
+    run.table.release();
+    run.table.reserve(static_cast<std::size_t>(kept), run.pointList);
+    for (int v = 0; v < kept; ++v) {
+        auto const i = 2 * static_cast<std::size_t>(v);
+        run.table.insert(run.pointList, v, PositionTable::hash(run.pointList[i], run.pointList[i + 1]));
+    }
+    std::size_t to = 0;
+    for (std::size_t s = 0; s + 1 < run.segments.size(); s += 2) {
+        int const a = index[static_cast<std::size_t>(run.segments[s])];
+        int const b = index[static_cast<std::size_t>(run.segments[s + 1])];
+        if (a != b) {
+            run.segments[to++] = a;
+            run.segments[to++] = b;
+        }
+    }
+    run.segments.resize(to);
+}
+
 // Builds the run of one region ring and triangulates it into record. With
 // runBreaklinesOnly, a breakline whose ends are not both vertices of the run is left
-// out instead of failing the run.
-void triangulate(PointRing const& ring, std::vector<PointPtr> const& points,
-                 BreaklineList const& breaklines, TriangleRecord& record, Run& run, bool quality,
-                 bool runBreaklinesOnly)
+// out instead of failing the run. Vertices closer than rounding are merged: with quality, the
+// pairs given (those the plain run of the same ring found); without, those the triangulation
+// joins by an edge of no length, and the run is made again without them (the pairs are
+// returned).
+VertexPairs triangulate(PointRing const& ring, std::vector<PointPtr> const& points,
+                        BreaklineList const& breaklines, TriangleRecord& record, Run& run, bool quality,
+                        bool runBreaklinesOnly, VertexPairs const& qualityMerges = {})
 {
     run.ringPoints = ring.points();
     std::vector<PointPtr> const& ringPoints = run.ringPoints;
@@ -292,16 +417,36 @@ void triangulate(PointRing const& ring, std::vector<PointPtr> const& points,
     for (std::size_t i = 0; i < sides; ++i) {
         addSegment(ringPoints[i], ringPoints[i + 1]);
     }
+    std::size_t const ringSegments = run.segments.size() / 2;
     for (auto const& b : breaklines) {
         if (runBreaklinesOnly && !(isVertex(run, *b->point1()) && isVertex(run, *b->point2()))) {
             continue;
         }
         addSegment(b->point1(), b->point2());
     }
+    // A segment kept past a point that near would stand over a triangle of no area.
+    double const tolerance = noAreaTolerance(run);
+    NearPointSegmentSplitter::split(run.pointList, run.segments, ringSegments, tolerance);
 
     std::vector<int> none;
-    trianglecui::TriangleProcess::execute(quality ? "pjzQq40" : "pjzQ", run.pointList, none,
-                                          run.segments, none, none, none, record.get(), true);
+    if (quality) {
+        if (!qualityMerges.empty()) {
+            mergeVertices(run, qualityMerges);
+        }
+        trianglecui::TriangleProcess::execute("pjzQq40", run.pointList, none, run.segments, none, none, none,
+                                              record.get(), true);
+        return qualityMerges;
+    }
+    trianglecui::TriangleProcess::execute("pjzQ", run.pointList, none, run.segments, none, none, none, record.get(),
+                                          true);
+    VertexPairs merges = nearVertexPairs(*record, run, tolerance);
+    if (!merges.empty()) {
+        mergeVertices(run, merges);
+        record.release();
+        trianglecui::TriangleProcess::execute("pjzQ", run.pointList, none, run.segments, none, none, none,
+                                              record.get(), true);
+    }
+    return merges;
 }
 
 // ---------------------------------------------------------------------------------
@@ -610,7 +755,7 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
 {
     Run run;
     TriangleRecord record;
-    triangulate(ring, points, breaklines, record, run, false, true);
+    VertexPairs const merges = triangulate(ring, points, breaklines, record, run, false, true);
     MappedVertices mapped = mapFirstPass(*record, run);
     // The run's tables and the output positions are done with; a survey-sized TIN is
     // built next. (The quality pass builds a run of its own.)
@@ -628,7 +773,7 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
 
     Run qualityRun;
     TriangleRecord refined;
-    triangulate(ring, points, breaklines, refined, qualityRun, true, true);
+    triangulate(ring, points, breaklines, refined, qualityRun, true, true, merges);
     MappedVertices corners(static_cast<std::size_t>(refined->numberofpoints));
     for (int i = 0; i < refined->numberofpoints; ++i) {
         double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];

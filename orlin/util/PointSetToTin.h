@@ -12,6 +12,17 @@
 // - Output vertices are mapped back to points by exact position. Where two points
 //   share a position, the first one entered (ring vertices first, then points in
 //   order) stands for it.
+// - No triangle of no area (height over its longest side under VertexSnapping::NO_HEIGHT,
+//   widened far from the origin to four units in the last place of the ring's coordinates:
+//   about 1e-9 m at a million metres): a breakline or region ring side that passes a point of
+//   the run that near (not its end) is cut there and passes through it (a ring side only by
+//   points inside the ring or on it; see NearPointSegmentSplitter), and points that near one
+//   another are one vertex like points at one position: the first entered stands for the
+//   others, which take its id, and breaklines ending at them end at it. Such points are found
+//   where the triangulation joins them, and the run is then made again without them (the
+//   quality pass merges those its first pass found). Triangles of no area that only the
+//   triangulation's own vertices make (breaklines crossing at a rounding from a third) and
+//   those between a region ring's nearly collinear corners (the ring's own shape) stay.
 // - Vertices the triangulation adds (a breakline crossing a ring side or another
 //   breakline) become new interned points: convertCleanPointSet interpolates their
 //   elevation linearly along the input segment they lie on (the mean where segments
@@ -28,7 +39,9 @@
 //   trianglecui::TriangleProcessError from the triangulation. Nothing is returned on
 //   a throw.
 // - Cost: O(n log n) in the points, dominated by the triangulation and by building
-//   the TIN (about two triangles per point). convertCleanPointSet reads the set in
+//   the TIN (about two triangles per point); looking for points next to segments and for
+//   points next to each other costs two linear passes (over the points, then over the
+//   triangles), a few per cent of the conversion. convertCleanPointSet reads the set in
 //   place (its preparation copies no survey-sized set) and frees the run's arrays
 //   before the TIN is built: while it is, the run holds about 50 bytes per point
 //   besides it (point list, vertex map, triangle list).

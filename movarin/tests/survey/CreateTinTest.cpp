@@ -13,6 +13,7 @@
 #include "movarin/shell/ProjectFile.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/io/TpoPointSetImporter.h"
 #include "orlin/util/PointSetToTin.h"
 
 #include <guimisc/UserDialogScript.h>
@@ -26,9 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace varnel::test {
 namespace {
@@ -285,6 +292,135 @@ TEST_F(CreateTinTest, FailingTriangulationShowsTheErrorAndChangesNothing)
     EXPECT_EQ(undoStack()->count(), 1);
     EXPECT_TRUE(undoStack()->isClean());
     EXPECT_FALSE(modified());
+}
+
+/// Triangles of the TIN whose height over their longest side is under `height` (m), from the
+/// differences of corner coordinates (exact within a survey) multiplied out in long double.
+std::size_t trianglesUnder(const tin::core::Tin& tin, long double height)
+{
+    std::size_t count = 0;
+    for (const auto& t : tin.allTriangles()) {
+        long double d[3][2];
+        long double longest = 0.0L;
+        for (int k = 0; k < 3; ++k) {
+            d[k][0] = t->point(k + 1)->x() - t->point(k)->x();
+            d[k][1] = t->point(k + 1)->y() - t->point(k)->y();
+            longest = std::max(longest, std::hypot(d[k][0], d[k][1]));
+        }
+        const long double twiceArea = std::fabs(d[0][0] * d[1][1] - d[0][1] * d[1][0]);
+        count += twiceArea < height * longest ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CreateTinTest, BreaklineBesideAGridPointPassesThroughItInsteadOfOverATriangleOfNoArea)
+{
+    // A 1 m grid whose point (3, 4) stands 1e-12 beside the breakline from (4, 2) to (2, 6):
+    // the triangle (4, 2) (2, 6) (3, 4 + 1e-12), 4.5e-13 m high, was kept.
+    std::map<std::pair<int, int>, PointPtr> grid;
+    for (int j = 0; j <= 8; ++j) {
+        for (int i = 0; i <= 8; ++i) {
+            grid[{i, j}] = add(i, (i == 3 && j == 4) ? 4.0 + 1e-12 : j, i + 2.0 * j);
+        }
+    }
+    const PointPtr a = grid[{4, 2}], beside = grid[{3, 4}], c = grid[{2, 6}];
+    ASSERT_EQ(beside->y(), 4.0 + 1e-12);
+    controller()->addBreakline({a, c});
+
+    UserDialogScript script;
+    script.answer(QMessageBox::No);
+    controller()->createTinAction()->trigger();
+    ASSERT_EQ(script.records().size(), 1u);
+    const tin::core::Tin* tin = tinItem()->tin();
+    ASSERT_NE(tin, nullptr);
+    EXPECT_EQ(trianglesUnder(*tin, 1e-10L), 0u);
+    EXPECT_TRUE(hasEdge(*tin, a, beside));
+    EXPECT_TRUE(hasEdge(*tin, beside, c));
+    EXPECT_FALSE(hasEdge(*tin, a, c));
+    EXPECT_EQ(verticesOf(*tin), identitiesOf(set()->allPoints()));
+    EXPECT_EQ(tin->allTriangles().size(), 2u * 64u);
+}
+
+TEST_F(CreateTinTest, BreaklinesAlongSurveyPointsOnOneLineLeaveNoTriangleOfNoArea)
+{
+    // Ground points of a real survey, and a breakline from the first to the last of every three
+    // of them that lie on one line in their written centimetres, at most 4 m apart: in binary
+    // the middle point stands a rounding beside the breakline.
+    const tin::core::PointSet surveyed = tin::io::TpoPointSetImporter().importPointSet(
+        MOVARIN_SHARED_DATA_DIR "/real/points/sample_c-ground.tpo");
+    std::vector<PointPtr> points = surveyed.allPoints();
+    ASSERT_GT(points.size(), 1000u);
+    for (const PointPtr& p : points) {
+        set()->addPoint(p);
+    }
+    const auto cents = [](const PointPtr& p) {
+        return std::array<long long, 2>{std::llround(p->x() * 100.0), std::llround(p->y() * 100.0)};
+    };
+    std::sort(points.begin(), points.end(), [&](const PointPtr& p, const PointPtr& q) { return cents(p) < cents(q); });
+    const long long reach = 400;
+    std::set<std::pair<PointPtr, PointPtr>> lines;
+    std::set<PointPtr> middles;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto a = cents(points[i]);
+        for (std::size_t j = i + 1; j < points.size() && cents(points[j])[0] - a[0] <= reach; ++j) {
+            const auto c = cents(points[j]);
+            const long long dx = c[0] - a[0], dy = c[1] - a[1];
+            for (std::size_t k = i + 1; k < j && dx * dx + dy * dy <= reach * reach; ++k) {
+                const auto b = cents(points[k]);
+                const long long px = b[0] - a[0], py = b[1] - a[1], along = px * dx + py * dy;
+                if (dx * py == dy * px && along > 0 && along < dx * dx + dy * dy) {
+                    lines.emplace(points[i], points[j]);
+                    middles.insert(points[k]);
+                }
+            }
+        }
+    }
+    ASSERT_GT(lines.size(), 100u);
+    for (const auto& [a, c] : lines) {
+        controller()->addBreakline({a, c});
+    }
+
+    UserDialogScript script;
+    script.answer(QMessageBox::No);
+    controller()->createTinAction()->trigger();
+    const tin::core::Tin* tin = tinItem()->tin();
+    ASSERT_NE(tin, nullptr);
+    ASSERT_FALSE(tin->empty());
+    std::cout << "[ slivers  ] " << set()->allBreaklines().size() << " breaklines kept, "
+              << tin->allTriangles().size() << " triangles, " << trianglesUnder(*tin, 1e-3L)
+              << " under 1 mm high, " << trianglesUnder(*tin, 1e-10L) << " of no area\n";
+    EXPECT_EQ(trianglesUnder(*tin, 1e-10L), 0u);
+    const std::set<const tin::core::Point*> vertices = verticesOf(*tin);
+    for (const PointPtr& m : middles) {
+        EXPECT_EQ(vertices.count(m.get()), 1u) << "no vertex at " << m->x() << ", " << m->y();
+    }
+}
+
+TEST_F(CreateTinTest, PointsCloserThanRoundingAreOneVertexAndTheRefinedTinIsMade)
+{
+    // Two points 3e-11 m apart at two elevations: any triangle with both as corners has no
+    // area, and refining towards large angles next to them never ended ("Refinement towards a
+    // minimum angle ... did not finish").
+    addGrid();
+    const PointPtr first = add(3.5, 3.5, 10.0);
+    const PointPtr second = add(3.5 + 3e-11, 3.5 - 2e-11, 11.0);
+    ASSERT_NE(first, second);
+    const PointPtr corner = set()->allPoints().front();
+    controller()->addBreakline({second, corner});
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        const std::vector<UserDialogScript::Record> boxes = create(answer);
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text.toStdString() : std::string());
+        const tin::core::Tin* tin = tinItem()->tin();
+        ASSERT_NE(tin, nullptr);
+        ASSERT_FALSE(tin->empty());
+        EXPECT_EQ(trianglesUnder(*tin, 1e-10L), 0u);
+        const std::set<const tin::core::Point*> vertices = verticesOf(*tin);
+        EXPECT_EQ(vertices.count(first.get()), 1u);
+        EXPECT_EQ(vertices.count(second.get()), 0u);
+        EXPECT_TRUE(hasEdge(*tin, first, corner) || answer == QMessageBox::Yes);
+    }
+    EXPECT_EQ(undoStack()->count(), 3);
 }
 
 /// Counts the paint events of a widget and notes the cursor at the last one.
