@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "orlin/core/GeometryFunctions.h"
@@ -14,8 +15,10 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/core/VertexTriple.h"
-#include "orlin/util/TriangleBucketGrid.h"
+#include "orlin/support/BlockWork.h"
+#include "orlin/support/LaneThreads.h"
 #include "orlin/support/LinearProbingTableT.h"
+#include "orlin/support/PlanCellGrid.h"
 
 namespace tin {
 namespace util {
@@ -140,6 +143,9 @@ struct Facet {
     double z[3];
     // Twice the plan area; a triangle of no plan area covers nothing.
     double doubleArea = 0.0;
+    // The plane's slope in x and in y (when it covers).
+    double gx = 0.0;
+    double gy = 0.0;
 
     // From x, y, z of the three corners in a triangle's own order.
     static Facet of(double const* corners)
@@ -156,6 +162,12 @@ struct Facet {
             std::swap(f.y[1], f.y[2]);
             std::swap(f.z[1], f.z[2]);
             f.doubleArea = -f.doubleArea;
+        }
+        if (f.doubleArea > 0.0) {
+            double const e1x = f.x[1] - f.x[0], e1y = f.y[1] - f.y[0], e1z = f.z[1] - f.z[0];
+            double const e2x = f.x[2] - f.x[0], e2y = f.y[2] - f.y[0], e2z = f.z[2] - f.z[0];
+            f.gx = (e1z * e2y - e2z * e1y) / f.doubleArea;
+            f.gy = (e2z * e1x - e1z * e2x) / f.doubleArea;
         }
         return f;
     }
@@ -175,16 +187,7 @@ struct Facet {
     bool covers() const { return doubleArea > 0.0; }
 
     // The elevation of the triangle's plane at (px, py), measured from corner 0.
-    double elevationAt(double px, double py) const
-    {
-        double const wx = px - x[0];
-        double const wy = py - y[0];
-        double const e1x = x[1] - x[0], e1y = y[1] - y[0];
-        double const e2x = x[2] - x[0], e2y = y[2] - y[0];
-        double const s = (wx * e2y - wy * e2x) / doubleArea;
-        double const t = (e1x * wy - e1y * wx) / doubleArea;
-        return z[0] + s * (z[1] - z[0]) + t * (z[2] - z[0]);
-    }
+    double elevationAt(double px, double py) const { return z[0] + gx * (px - x[0]) + gy * (py - y[0]); }
 
     // The corner at the meeting of the two sides whose bits `sides` holds (bit k: side k), or
     // -1 when it does not name two sides.
@@ -222,19 +225,32 @@ struct Piece {
     int count = 0;
 
     void push(Corner const& c) { corners[static_cast<std::size_t>(count++)] = c; }
+
+    void assign(Piece const& other)
+    {
+        std::copy(other.corners.begin(), other.corners.begin() + other.count, corners.begin());
+        count = other.count;
+    }
 };
 
-// The part of `in` on the left of the line from (ax, ay) to (bx, by), or on it. Corners on the
-// line, and corners made where an edge crosses it, take `side` into their sides; a made corner
-// also keeps the sides both ends of its edge lie on, and d linear along the edge.
-Piece clip(Piece const& in, double ax, double ay, double bx, double by, unsigned side)
+// Into `out`, the part of `in` on the left of the line from (ax, ay) to (bx, by), or on it.
+// Corners on the line, and corners made where an edge crosses it, take `side` into their
+// sides; a made corner also keeps the sides both ends of its edge lie on, and d linear along
+// the edge. False, and `out` untouched, when every corner lies strictly on the left: the part
+// is `in` itself.
+bool clip(Piece const& in, double ax, double ay, double bx, double by, unsigned side, Piece& out)
 {
     std::array<double, 9> h;
+    bool inside = true;
     for (int i = 0; i < in.count; ++i) {
         Corner const& c = in.corners[static_cast<std::size_t>(i)];
         h[static_cast<std::size_t>(i)] = (bx - ax) * (c.y - ay) - (by - ay) * (c.x - ax);
+        inside = inside && h[static_cast<std::size_t>(i)] > 0.0;
     }
-    Piece out;
+    if (inside) {
+        return false;
+    }
+    out.count = 0;
     for (int i = 0; i < in.count; ++i) {
         int const j = i + 1 == in.count ? 0 : i + 1;
         Corner const& u = in.corners[static_cast<std::size_t>(i)];
@@ -253,7 +269,7 @@ Piece clip(Piece const& in, double ax, double ay, double bx, double by, unsigned
             out.push({u.x + t * (w.x - u.x), u.y + t * (w.y - u.y), u.d + t * (w.d - u.d), (u.sides & w.sides) | side});
         }
     }
-    return out;
+    return true;
 }
 
 // Whether a side of f has every corner of g on its outer side or on it: then the two share no
@@ -274,27 +290,40 @@ bool apart(Facet const& f, Facet const& g)
     return false;
 }
 
-// The part of `piece` inside the triangle f; corners on its side k take (sideBit << k).
-Piece clipBySides(Piece piece, Facet const& f, unsigned sideBit)
+// Into `out`, the part of `piece` inside the triangle f; corners on its side k take
+// (sideBit << k). Fewer than three corners: they share no area.
+void clipBySides(Piece const& piece, Facet const& f, unsigned sideBit, Piece& out)
 {
-    for (int k = 0; k < 3 && piece.count >= 3; ++k) {
+    // Clipped into out and a second buffer by turns; a side that leaves the part as it is
+    // is skipped.
+    Piece between;
+    Piece const* part = &piece;
+    for (int k = 0; k < 3 && part->count >= 3; ++k) {
         int const next = k == 2 ? 0 : k + 1;
-        piece = clip(piece, f.x[k], f.y[k], f.x[next], f.y[next], sideBit << k);
+        Piece& target = part == &out ? between : out;
+        if (clip(*part, f.x[k], f.y[k], f.x[next], f.y[next], sideBit << k, target)) {
+            part = &target;
+        }
     }
-    return piece;
+    if (part != &out) {
+        out.assign(*part);
+    }
 }
 
-// The common part of two triangles with d = (second's surface) - (first's) at its corners: a
+// Into `piece`, the common part of two triangles with d = (second's surface) - (first's) at its corners: a
 // corner of either triangle takes that corner's own position and elevation, any other point
 // the triangle's plane.
-Piece commonPart(Facet const& first, Facet const& second)
+void commonPart(Facet const& first, Facet const& second, Piece& piece)
 {
-    Piece piece;
+    Piece whole;
     for (int k = 0; k < 3; ++k) {
         unsigned const sides = (1u << k) | (1u << (k == 0 ? 2 : k - 1));
-        piece.push({second.x[k], second.y[k], 0.0, sides << SECOND_SIDES});
+        whole.push({second.x[k], second.y[k], 0.0, sides << SECOND_SIDES});
     }
-    piece = clipBySides(piece, first, 1u << FIRST_SIDES);
+    clipBySides(whole, first, 1u << FIRST_SIDES, piece);
+    if (piece.count < 3) {
+        return;
+    }
     for (int i = 0; i < piece.count; ++i) {
         Corner& c = piece.corners[static_cast<std::size_t>(i)];
         int const a = Facet::cornerOnSides(c.sides >> FIRST_SIDES);
@@ -310,7 +339,6 @@ Piece commonPart(Facet const& first, Facet const& second)
         double const zb = b >= 0 ? second.z[b] : second.elevationAt(c.x, c.y);
         c.d = zb - za;
     }
-    return piece;
 }
 
 // The integral of max(d, 0) over a triangle of plan area `area`, d linear with the values d1,
@@ -347,10 +375,31 @@ double positivePart(double area, double d1, double d2, double d3)
 struct Sums {
     double fill = 0.0;
     double cut = 0.0;
+    // The pairs looked at, and those whose common part had corners enough to add.
+    std::uint64_t lookedAt = 0;
+    std::uint64_t pieces = 0;
 
     void add(Piece const& piece)
     {
         Corner const& o = piece.corners[0];
+        // Mostly d keeps one sign over a piece: then only fill or only cut, the mean of d over
+        // each triangle of the fan.
+        double least = o.d, most = o.d;
+        for (int i = 1; i < piece.count; ++i) {
+            least = std::min(least, piece.corners[static_cast<std::size_t>(i)].d);
+            most = std::max(most, piece.corners[static_cast<std::size_t>(i)].d);
+        }
+        if (least >= 0.0 || most <= 0.0) {
+            double sum = 0.0;
+            for (int i = 1; i + 1 < piece.count; ++i) {
+                Corner const& u = piece.corners[static_cast<std::size_t>(i)];
+                Corner const& w = piece.corners[static_cast<std::size_t>(i + 1)];
+                double const area = ((u.x - o.x) * (w.y - o.y) - (u.y - o.y) * (w.x - o.x)) / 2.0;
+                sum += area * (o.d + u.d + w.d) / 3.0;
+            }
+            (least >= 0.0 ? fill : cut) += least >= 0.0 ? sum : -sum;
+            return;
+        }
         for (int i = 1; i + 1 < piece.count; ++i) {
             Corner const& u = piece.corners[static_cast<std::size_t>(i)];
             Corner const& w = piece.corners[static_cast<std::size_t>(i + 1)];
@@ -361,61 +410,212 @@ struct Sums {
     }
 };
 
+// x0, y0, x1, y1 of the rectangle of count corners.
+std::array<double, 4> boxOf(double const* xs, double const* ys, int count)
+{
+    std::array<double, 4> box{xs[0], ys[0], xs[0], ys[0]};
+    for (int i = 1; i < count; ++i) {
+        box[0] = std::min(box[0], xs[i]);
+        box[1] = std::min(box[1], ys[i]);
+        box[2] = std::max(box[2], xs[i]);
+        box[3] = std::max(box[3], ys[i]);
+    }
+    return box;
+}
+
+// The facets of a list of triangles that cover plan area (corners finite, counter-clockwise
+// area above 0), and the sums the cell grid is chosen from.
+struct FacetList {
+    std::vector<Facet> facets;
+    support::PlanCellGrid::ListSums sums;
+    // The rectangle of all, x0, y0, x1, y1.
+    std::array<double, 4> box{};
+
+    explicit FacetList(std::vector<std::shared_ptr<core::Triangle>> const& triangles)
+    {
+        facets.reserve(triangles.size());
+        for (auto const& t : triangles) {
+            Facet const f = Facet::of(*t);
+            if (!f.covers() || !finite(f)) {
+                continue;
+            }
+            auto const b = boxOf(f.x, f.y, 3);
+            if (facets.empty()) {
+                box = b;
+            } else {
+                box = {std::min(box[0], b[0]), std::min(box[1], b[1]), std::max(box[2], b[2]), std::max(box[3], b[3])};
+            }
+            sums.add(f.x, f.y, 3);
+            facets.push_back(f);
+        }
+    }
+
+    static bool finite(Facet const& f)
+    {
+        return std::isfinite(f.doubleArea) && std::isfinite(f.x[0] + f.x[1] + f.x[2] + f.y[0] + f.y[1] + f.y[2]);
+    }
+};
+
+// The plan corners of facet n, for filing.
+struct FacetCorners {
+    std::vector<Facet> const& facets;
+
+    int operator()(std::size_t n, double* xs, double* ys) const
+    {
+        Facet const& f = facets[n];
+        for (int k = 0; k < 3; ++k) {
+            xs[k] = f.x[k];
+            ys[k] = f.y[k];
+        }
+        return 3;
+    }
+};
+
 // The pieces of two lists of triangles, summed within the plan area of a region's triangles or
 // everywhere.
+//
+// The pairs come from a grid of cells (support::PlanCellGrid) in which one list's triangles
+// are filed by the cells they meet; each triangle of the other list looks up the ones filed
+// in the cells it meets itself, each once. Both lists are filed row by row along their own
+// shape, not their rectangles, so a long diagonal sliver meets about the triangles it
+// crosses. The looking list is taken in blocks, side by side on the batch's helper threads
+// (support::BlockWork); each block sums its own pieces, and the blocks' sums are added in
+// their order, so the result does not depend on the threads.
 class PieceSummation {
 public:
-    explicit PieceSummation(Tin const* within)
+    PieceSummation(std::vector<std::shared_ptr<core::Triangle>> const& first,
+                   std::vector<std::shared_ptr<core::Triangle>> const& second, Tin const* within)
+        : m_first(first), m_second(second)
     {
         if (within != nullptr) {
-            m_region = std::make_unique<TriangleBucketGrid>(std::vector<std::shared_ptr<core::Triangle>>(
+            m_region = std::make_unique<FacetList>(std::vector<std::shared_ptr<core::Triangle>>(
                 within->allTriangles().begin(), within->allTriangles().end()));
         }
     }
 
-    // Every pair of a triangle of `first` and one of `second` whose rectangles meet: the longer
-    // list is filed in a bucket grid, the other looks its partners up there.
-    Sums sum(std::vector<std::shared_ptr<core::Triangle>> first, std::vector<std::shared_ptr<core::Triangle>> second)
+    Sums sum()
     {
-        bool const firstFiled = first.size() >= second.size();
-        std::vector<std::shared_ptr<core::Triangle>> const& looking = firstFiled ? second : first;
-        TriangleBucketGrid const filed(firstFiled ? std::move(first) : std::move(second));
-        for (auto const& t : looking) {
-            Facet const f = Facet::of(*t);
-            if (!f.covers()) {
-                continue;
-            }
-            auto const box = boxOf(f.x, f.y, 3);
-            filed.forEachMeeting(box[0], box[1], box[2], box[3], [&](std::uint32_t n) {
-                Facet const g = Facet::of(filed.corners(n));
-                if (g.covers() && !apart(f, g) && !apart(g, f)) {
-                    add(commonPart(firstFiled ? g : f, firstFiled ? f : g));
-                }
-            });
+        if (m_first.facets.empty() || m_second.facets.empty() || (m_region && m_region->facets.empty())) {
+            return {};
         }
-        return m_sums;
+        // Two triangles share area only inside both lists' rectangles (and the region's).
+        std::array<double, 4> rect = meet(m_first.box, m_second.box);
+        if (m_region) {
+            rect = meet(rect, m_region->box);
+        }
+        m_frame = support::PlanCellGrid::frameFor(rect[0], rect[1], rect[2], rect[3], m_first.sums, m_second.sums);
+        if (m_frame.empty()) {
+            return {};
+        }
+        // The list of fewer filings is filed, the other looks up.
+        m_firstFiled = support::PlanCellGrid::expectedFilings(m_frame, m_first.sums) <=
+                       support::PlanCellGrid::expectedFilings(m_frame, m_second.sums);
+        FacetList const& filedList = m_firstFiled ? m_first : m_second;
+        FacetList const& looking = m_firstFiled ? m_second : m_first;
+        support::PlanCellGrid const filed(m_frame, filedList.facets.size(), FacetCorners{filedList.facets});
+        std::unique_ptr<support::PlanCellGrid> region;
+        if (m_region) {
+            region = std::make_unique<support::PlanCellGrid>(m_frame, m_region->facets.size(),
+                                                             FacetCorners{m_region->facets});
+        }
+
+        std::size_t const count = looking.facets.size();
+        std::vector<Sums> blockSums((count + BLOCK - 1) / BLOCK);
+        // The marks of every thread that may take blocks, made here: the blocks' work must not
+        // throw.
+        for (unsigned t = 0; t <= support::LaneThreads::forBatch(); ++t) {
+            m_spareMarks.push_back(std::make_unique<Marks>(filed.count(), region ? region->count() : 0));
+        }
+        support::BlockWork work(count, BLOCK, SIDE_BY_SIDE_FROM, [&](std::size_t begin, std::size_t end) {
+            std::unique_ptr<Marks> marks = takeMarks(filed, region.get());
+            Sums& sums = blockSums[begin / BLOCK];
+            for (std::size_t i = begin; i < end; ++i) {
+                lookUp(looking.facets[i], filedList.facets, filed, region.get(), *marks, sums);
+            }
+            giveBack(std::move(marks));
+        });
+        work.finish();
+        Sums total;
+        for (Sums const& s : blockSums) {
+            total.fill += s.fill;
+            total.cut += s.cut;
+            total.lookedAt += s.lookedAt;
+            total.pieces += s.pieces;
+        }
+        return total;
     }
 
 private:
-    static std::array<double, 4> boxOf(double const* xs, double const* ys, int count)
-    {
-        std::array<double, 4> box{xs[0], ys[0], xs[0], ys[0]};
-        for (int i = 1; i < count; ++i) {
-            box[0] = std::min(box[0], xs[i]);
-            box[1] = std::min(box[1], ys[i]);
-            box[2] = std::max(box[2], xs[i]);
-            box[3] = std::max(box[3], ys[i]);
+    static constexpr std::size_t BLOCK = 1024;
+    static constexpr std::size_t SIDE_BY_SIDE_FROM = 8 * BLOCK;
+
+    // The marks of one thread's look-ups: in the filed list, and in the region's.
+    struct Marks {
+        support::PlanCellGrid::Marks pairs;
+        std::unique_ptr<support::PlanCellGrid::Marks> region;
+
+        Marks(std::size_t filed, std::size_t regionCount)
+            : pairs(filed), region(regionCount > 0 ? std::make_unique<support::PlanCellGrid::Marks>(regionCount) : nullptr)
+        {
         }
-        return box;
+    };
+
+    static std::array<double, 4> meet(std::array<double, 4> const& a, std::array<double, 4> const& b)
+    {
+        return {std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
     }
 
-    void add(Piece const& piece)
+    std::unique_ptr<Marks> takeMarks(support::PlanCellGrid const& filed, support::PlanCellGrid const* region)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_spareMarksMutex);
+            if (!m_spareMarks.empty()) {
+                std::unique_ptr<Marks> marks = std::move(m_spareMarks.back());
+                m_spareMarks.pop_back();
+                return marks;
+            }
+        }
+        return std::make_unique<Marks>(filed.count(), region != nullptr ? region->count() : 0);
+    }
+
+    void giveBack(std::unique_ptr<Marks> marks)
+    {
+        std::lock_guard<std::mutex> lock(m_spareMarksMutex);
+        m_spareMarks.push_back(std::move(marks));
+    }
+
+    // Every pair of f and a filed triangle that share a cell.
+    void lookUp(Facet const& f, std::vector<Facet> const& filedFacets, support::PlanCellGrid const& filed,
+                support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
+    {
+        auto const box = boxOf(f.x, f.y, 3);
+        filed.forEachSharingCell(f.x, f.y, 3, marks.pairs, [&](std::uint32_t n) {
+            Facet const& g = filedFacets[n];
+            if (std::max({g.x[0], g.x[1], g.x[2]}) <= box[0] || std::min({g.x[0], g.x[1], g.x[2]}) >= box[2] ||
+                std::max({g.y[0], g.y[1], g.y[2]}) <= box[1] || std::min({g.y[0], g.y[1], g.y[2]}) >= box[3]) {
+                return;
+            }
+            ++sums.lookedAt;
+            // Clipping the second by the first's sides finds a side of the first that has
+            // the whole second outside; the other way round is looked at first.
+            Facet const& firstFacet = m_firstFiled ? g : f;
+            Facet const& secondFacet = m_firstFiled ? f : g;
+            if (!apart(secondFacet, firstFacet)) {
+                Piece piece;
+                commonPart(firstFacet, secondFacet, piece);
+                add(piece, region, marks, sums);
+            }
+        });
+    }
+
+    void add(Piece const& piece, support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
     {
         if (piece.count < 3) {
             return;
         }
-        if (!m_region) {
-            m_sums.add(piece);
+        ++sums.pieces;
+        if (region == nullptr) {
+            sums.add(piece);
             return;
         }
         std::array<double, 9> xs, ys;
@@ -423,29 +623,35 @@ private:
             xs[static_cast<std::size_t>(i)] = piece.corners[static_cast<std::size_t>(i)].x;
             ys[static_cast<std::size_t>(i)] = piece.corners[static_cast<std::size_t>(i)].y;
         }
-        auto const box = boxOf(xs.data(), ys.data(), piece.count);
-        m_region->forEachMeeting(box[0], box[1], box[2], box[3], [&](std::uint32_t n) {
-            Facet const r = Facet::of(m_region->corners(n));
-            if (!r.covers()) {
-                return;
-            }
-            Piece const inside = clipBySides(piece, r, 0u);
+        region->forEachSharingCell(xs.data(), ys.data(), piece.count, *marks.region, [&](std::uint32_t n) {
+            Piece inside;
+            clipBySides(piece, m_region->facets[n], 0u, inside);
             if (inside.count >= 3) {
-                m_sums.add(inside);
+                sums.add(inside);
             }
         });
     }
 
-    std::unique_ptr<TriangleBucketGrid> m_region;
-    Sums m_sums;
+    FacetList m_first;
+    FacetList m_second;
+    std::unique_ptr<FacetList> m_region;
+    support::PlanCellGrid::Frame m_frame;
+    bool m_firstFiled = true;
+    std::mutex m_spareMarksMutex;
+    std::vector<std::unique_ptr<Marks>> m_spareMarks;
 };
+
+Sums summed(Tin const& a, Tin const& b, Tin const* within)
+{
+    std::vector<std::shared_ptr<core::Triangle>> firstOnly, secondOnly;
+    TinDifferences::unsharedTriangles(a, b, within, &firstOnly, &secondOnly);
+    return PieceSummation(firstOnly, secondOnly, within).sum();
+}
 
 void differences(Tin const& a, Tin const& b, Tin const* within, bool* ok, double* plus, double* minus)
 {
     *ok = false;
-    std::vector<std::shared_ptr<core::Triangle>> firstOnly, secondOnly;
-    TinDifferences::unsharedTriangles(a, b, within, &firstOnly, &secondOnly);
-    Sums const sums = PieceSummation(within).sum(std::move(firstOnly), std::move(secondOnly));
+    Sums const sums = summed(a, b, within);
     *plus = sums.fill;
     *minus = -sums.cut;
     *ok = true;
@@ -467,6 +673,15 @@ void TinDifferences::unsharedTriangles(Tin const& a, Tin const& b, Tin const* wi
     *first = trianglesOnlyIn(a, b, overlapRect);
     *second = trianglesOnlyIn(b, a, overlapRect);
     TwinTriangles::drop(*first, *second);
+}
+
+TinDifferences::PairCounts TinDifferences::countPairs(Tin const& a, Tin const& b, Tin const* within)
+{
+    Sums const sums = summed(a, b, within);
+    PairCounts counts;
+    counts.lookedAt = sums.lookedAt;
+    counts.sharingArea = sums.pieces;
+    return counts;
 }
 
 double TinDifferences::volume(Tin const& tin)

@@ -1,0 +1,210 @@
+// links: orlin
+//
+// Cut and fill (TinDifferences::calculateDifferences) where the triangles' rectangles say
+// little about the area they cover: a fan of long diagonal slivers over a grid. The fan: n
+// triangles from the corner (X0, Y0) of a 1000 m square to n + 1 points spaced evenly along
+// its far sides (x = 1000, then y = 1000), each a sliver as long as the square, most of them
+// diagonal. The grid: g x g cells of the same square, two triangles each, on another surface,
+// so that every sliver crosses about 2.5 g grid triangles and both cut and fill are large. A
+// sliver's rectangle holds about a third of the square: compared by rectangles, each sliver
+// meets most of the grid.
+//
+// Ordinary TINs in the same run: two grids of about n triangles each over the same square,
+// one jittered and shifted against the other, on different surfaces (every triangle meets a
+// few of the other's).
+//
+// Bare baselines in the same run: one walk over the fan's triangles reading their nine corner
+// coordinates (the floor of any comparison that looks at every triangle), and the two grids
+// compared (the ordinary case the slivers are measured against).
+//
+// Options (before Google Benchmark's own): --sizes=1000000 the fan's triangles (and the
+// ordinary grids'), --grid=32 the cells along a side of the grid under the fan.
+// Goal: the fan of 1 M slivers under 3 s; ordinary TINs no slower than before.
+#include "BenchSupport.h"
+
+#include "orlin/core/Point.h"
+#include "orlin/core/Tin.h"
+#include "orlin/core/Triangle.h"
+#include "orlin/util/TinDifferences.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tin::core::Point;
+using tin::core::Tin;
+
+constexpr double X0 = 640000.0;
+constexpr double Y0 = 485000.0;
+constexpr double SIDE = 1000.0;
+
+double groundAt(double x, double y)
+{
+    return 20.0 + 1.5 * std::sin((x - X0) / 90.0) * std::cos((y - Y0) / 70.0);
+}
+
+double fanAt(double x, double y)
+{
+    return 19.5 + 0.001 * (x - X0) + 0.0005 * (y - Y0);
+}
+
+// n slivers from the square's corner to its far sides. The corner is made after the far
+// points: the edge table homes an edge by its end at the lower address, and a million edges
+// homed by one point would crowd one stretch of it.
+Tin makeFan(long n)
+{
+    std::vector<std::shared_ptr<Point>> rim;
+    rim.reserve(static_cast<std::size_t>(n) + 1);
+    for (long k = 0; k <= n; ++k) {
+        // Twice the side along the two far sides: up x = SIDE, then back along y = SIDE.
+        double const s = 2.0 * SIDE * static_cast<double>(k) / static_cast<double>(n);
+        double const x = s <= SIDE ? X0 + SIDE : X0 + 2.0 * SIDE - s;
+        double const y = s <= SIDE ? Y0 + s : Y0 + SIDE;
+        rim.push_back(std::make_shared<Point>(x, y, fanAt(x, y)));
+    }
+    auto const apex = std::make_shared<Point>(X0, Y0, fanAt(X0, Y0));
+    Tin tin;
+    for (long k = 0; k < n; ++k) {
+        tin.addTriangle(apex, rim[static_cast<std::size_t>(k)], rim[static_cast<std::size_t>(k) + 1]);
+    }
+    return tin;
+}
+
+// g x g cells over the square (g + 1 nodes a side), jittered inside when `jitter` is not 0 and
+// shifted by `shift` m (the rim stays on the square).
+Tin makeGrid(int g, double jitter, double shift, double (*z)(double, double))
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> unit(-0.5, 0.5);
+    double const cell = SIDE / g;
+    return bench::gridTin(g + 1, [&](int i, int j) {
+        bool const rim = i == 0 || j == 0 || i == g || j == g;
+        double x = X0 + i * cell, y = Y0 + j * cell;
+        if (!rim) {
+            x += shift + jitter * cell * unit(random);
+            y += shift + jitter * cell * unit(random);
+        }
+        return Point(x, y, z(x, y));
+    });
+}
+
+int g_gridCells = 32;
+
+struct Scene {
+    Tin fan;
+    Tin fanGrid;
+    Tin first;
+    Tin second;
+};
+
+std::map<long, Scene>& scenes()
+{
+    static std::map<long, Scene> all;
+    return all;
+}
+
+Scene& scene(long n)
+{
+    Scene& s = scenes()[n];
+    if (s.fan.empty()) {
+        s.fan = makeFan(n);
+        s.fanGrid = makeGrid(g_gridCells, 0.0, 0.0, groundAt);
+        int const side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(n) / 2.0)));
+        s.first = makeGrid(side, 0.0, 0.0, groundAt);
+        s.second = makeGrid(side, 0.25, 0.2 * SIDE / side, fanAt);
+    }
+    return s;
+}
+
+void compare(benchmark::State& state, Tin const& a, Tin const& b)
+{
+    bool ok = false;
+    double plus = 0.0, minus = 0.0;
+    for (auto _ : state) {
+        tin::util::TinDifferences::calculateDifferences(a, b, &ok, &plus, &minus);
+    }
+    state.counters["ok"] = ok ? 1 : 0;
+    state.counters["fill"] = plus;
+    state.counters["cut"] = -minus;
+    state.counters["triangles"] = static_cast<double>(a.allTriangles().size() + b.allTriangles().size());
+}
+
+void BM_FanAgainstGrid(benchmark::State& state)
+{
+    Scene const& s = scene(state.range(0));
+    compare(state, s.fanGrid, s.fan);
+}
+
+void BM_GridAgainstGrid(benchmark::State& state)
+{
+    Scene const& s = scene(state.range(0));
+    compare(state, s.first, s.second);
+}
+
+void BM_FanCornerWalk(benchmark::State& state)
+{
+    Scene const& s = scene(state.range(0));
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (auto const& t : s.fan.allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& p = *t->point(k);
+                sum += p.x() + p.y() + p.elevation();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// The value of a "--grid=32" option, taken off the command line.
+int takeGrid(int& argc, char** argv, int fallback)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--grid=", 7) == 0) {
+            fallback = std::stoi(argv[i] + 7);
+            for (int j = i; j + 1 < argc; ++j) {
+                argv[j] = argv[j + 1];
+            }
+            --argc;
+            --i;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<long> const sizes = bench::takeSizes(argc, argv, {1000000});
+    g_gridCells = takeGrid(argc, argv, g_gridCells);
+    benchmark::Initialize(&argc, argv);
+    for (long n : sizes) {
+        for (auto const& [name, run] : {std::make_pair("BM_FanCornerWalk", &BM_FanCornerWalk),
+                                        std::make_pair("BM_GridAgainstGrid", &BM_GridAgainstGrid),
+                                        std::make_pair("BM_FanAgainstGrid", &BM_FanAgainstGrid)}) {
+            benchmark::RegisterBenchmark(name, run)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(3);
+        }
+    }
+    std::printf("grid under the fan: %d x %d cells\n", g_gridCells, g_gridCells);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (long n : sizes) {
+        std::string const suffix = "/" + std::to_string(n) + "/iterations:3";
+        reporter.printRatio("BM_FanAgainstGrid", "BM_FanCornerWalk", "(against reading every corner)", suffix);
+        reporter.printRatio("BM_FanAgainstGrid", "BM_GridAgainstGrid", "(against ordinary TINs; goal: fan under 3 s)",
+                            suffix);
+    }
+    std::printf("peak resident size %.0f MB\n", bench::peakResidentMb());
+    benchmark::Shutdown();
+    return 0;
+}
