@@ -13,6 +13,10 @@
 // one jittered and shifted against the other, on different surfaces (every triangle meets a
 // few of the other's).
 //
+// Counters: the pairs of triangles the comparison looked at and the pairs that share area
+// (TinDifferences::countPairs, outside the timing), and for the fan the pairs whose rectangles
+// meet (what a comparison by rectangles looks at).
+//
 // Bare baselines in the same run: one walk over the fan's triangles reading their nine corner
 // coordinates (the floor of any comparison that looks at every triangle), and the two grids
 // compared (the ordinary case the slivers are measured against).
@@ -29,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -136,12 +142,42 @@ void compare(benchmark::State& state, Tin const& a, Tin const& b)
     state.counters["fill"] = plus;
     state.counters["cut"] = -minus;
     state.counters["triangles"] = static_cast<double>(a.allTriangles().size() + b.allTriangles().size());
+    // Outside the timing: the pairs the comparison looked at and those that share area.
+    tin::util::TinDifferences::PairCounts const counts = tin::util::TinDifferences::countPairs(a, b, nullptr);
+    state.counters["looked_at"] = static_cast<double>(counts.lookedAt);
+    state.counters["sharing"] = static_cast<double>(counts.sharingArea);
+}
+
+// The pairs of a triangle of a and one of b whose rectangles meet, one by one (b small).
+double rectanglePairs(Tin const& a, Tin const& b)
+{
+    auto const box = [](tin::core::Triangle const& t) {
+        std::array<double, 4> r{t.point(0)->x(), t.point(0)->y(), t.point(0)->x(), t.point(0)->y()};
+        for (int k = 1; k < 3; ++k) {
+            r = {std::min(r[0], t.point(k)->x()), std::min(r[1], t.point(k)->y()), std::max(r[2], t.point(k)->x()),
+                 std::max(r[3], t.point(k)->y())};
+        }
+        return r;
+    };
+    std::vector<std::array<double, 4>> boxes;
+    for (auto const& t : b.allTriangles()) {
+        boxes.push_back(box(*t));
+    }
+    double count = 0;
+    for (auto const& t : a.allTriangles()) {
+        auto const r = box(*t);
+        for (auto const& q : boxes) {
+            count += r[0] <= q[2] && q[0] <= r[2] && r[1] <= q[3] && q[1] <= r[3] ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 void BM_FanAgainstGrid(benchmark::State& state)
 {
     Scene const& s = scene(state.range(0));
     compare(state, s.fanGrid, s.fan);
+    state.counters["rectangles"] = rectanglePairs(s.fan, s.fanGrid);
 }
 
 void BM_GridAgainstGrid(benchmark::State& state)

@@ -219,12 +219,20 @@ constexpr unsigned FIRST_SIDES = 0;
 constexpr unsigned SECOND_SIDES = 3;
 
 // A convex polygon, counter-clockwise. A triangle clipped by the sides of two others (its
-// partner, then a triangle of a region) keeps at most nine corners.
+// partner, then a triangle of a region) keeps at most nine corners; where rounding makes a
+// line cross a nearly flat run of corners more than twice, the corners beyond the capacity
+// are dropped (the polygon then has no area to speak of).
 struct Piece {
-    std::array<Corner, 9> corners;
+    static constexpr int CAPACITY = 16;
+    std::array<Corner, CAPACITY> corners;
     int count = 0;
 
-    void push(Corner const& c) { corners[static_cast<std::size_t>(count++)] = c; }
+    void push(Corner const& c)
+    {
+        if (count < CAPACITY) {
+            corners[static_cast<std::size_t>(count++)] = c;
+        }
+    }
 
     void assign(Piece const& other)
     {
@@ -240,7 +248,7 @@ struct Piece {
 // is `in` itself.
 bool clip(Piece const& in, double ax, double ay, double bx, double by, unsigned side, Piece& out)
 {
-    std::array<double, 9> h;
+    std::array<double, Piece::CAPACITY> h;
     bool inside = true;
     for (int i = 0; i < in.count; ++i) {
         Corner const& c = in.corners[static_cast<std::size_t>(i)];
@@ -274,11 +282,25 @@ bool clip(Piece const& in, double ax, double ay, double bx, double by, unsigned 
 
 // Whether a side of f has every corner of g on its outer side or on it: then the two share no
 // area (most pairs whose rectangles meet are neighbours that share a side or a corner).
-bool apart(Facet const& f, Facet const& g)
+// (A triangle that meets many others has its sides' directions worked out once.)
+struct Sides {
+    double ex[3];
+    double ey[3];
+
+    explicit Sides(Facet const& f)
+    {
+        for (int k = 0; k < 3; ++k) {
+            int const next = k == 2 ? 0 : k + 1;
+            ex[k] = f.x[next] - f.x[k];
+            ey[k] = f.y[next] - f.y[k];
+        }
+    }
+};
+
+bool apart(Facet const& f, Sides const& sides, Facet const& g)
 {
     for (int k = 0; k < 3; ++k) {
-        int const next = k == 2 ? 0 : k + 1;
-        double const ex = f.x[next] - f.x[k], ey = f.y[next] - f.y[k];
+        double const ex = sides.ex[k], ey = sides.ey[k];
         bool outside = true;
         for (int i = 0; i < 3 && outside; ++i) {
             outside = ex * (g.y[i] - f.y[k]) - ey * (g.x[i] - f.x[k]) <= 0.0;
@@ -310,22 +332,83 @@ void clipBySides(Piece const& piece, Facet const& f, unsigned sideBit, Piece& ou
     }
 }
 
+// A convex polygon in plan while a triangle is clipped by another's sides: clip() without the
+// differences, its corners' numbers side by side.
+struct PlanPart {
+    double x[Piece::CAPACITY];
+    double y[Piece::CAPACITY];
+    unsigned sides[Piece::CAPACITY];
+    int count = 0;
+};
+
+// clip() of a PlanPart by the line from (ax, ay) in the direction (ex, ey), in the same
+// arithmetic.
+bool clipPlan(PlanPart const& in, double ax, double ay, double ex, double ey, unsigned side, PlanPart& out)
+{
+    double h[Piece::CAPACITY];
+    bool inside = true;
+    for (int i = 0; i < in.count; ++i) {
+        h[i] = ex * (in.y[i] - ay) - ey * (in.x[i] - ax);
+        inside = inside && h[i] > 0.0;
+    }
+    if (inside) {
+        return false;
+    }
+    int n = 0;
+    for (int i = 0; i < in.count; ++i) {
+        int const j = i + 1 == in.count ? 0 : i + 1;
+        double const hu = h[i];
+        double const hw = h[j];
+        if (hu >= 0.0 && n < Piece::CAPACITY) {
+            out.x[n] = in.x[i];
+            out.y[n] = in.y[i];
+            out.sides[n] = hu == 0.0 ? in.sides[i] | side : in.sides[i];
+            ++n;
+        }
+        if (((hu > 0.0 && hw < 0.0) || (hu < 0.0 && hw > 0.0)) && n < Piece::CAPACITY) {
+            double const t = hu / (hu - hw);
+            out.x[n] = in.x[i] + t * (in.x[j] - in.x[i]);
+            out.y[n] = in.y[i] + t * (in.y[j] - in.y[i]);
+            out.sides[n] = (in.sides[i] & in.sides[j]) | side;
+            ++n;
+        }
+    }
+    out.count = n;
+    return true;
+}
+
 // Into `piece`, the common part of two triangles with d = (second's surface) - (first's) at its corners: a
 // corner of either triangle takes that corner's own position and elevation, any other point
 // the triangle's plane.
 void commonPart(Facet const& first, Facet const& second, Piece& piece)
 {
-    Piece whole;
+    // The second clipped by the first's sides, into two buffers by turns; a side that leaves
+    // the part as it is is skipped.
+    PlanPart parts[2];
+    PlanPart* part = &parts[0];
     for (int k = 0; k < 3; ++k) {
-        unsigned const sides = (1u << k) | (1u << (k == 0 ? 2 : k - 1));
-        whole.push({second.x[k], second.y[k], 0.0, sides << SECOND_SIDES});
+        part->x[k] = second.x[k];
+        part->y[k] = second.y[k];
+        part->sides[k] = ((1u << k) | (1u << (k == 0 ? 2 : k - 1))) << SECOND_SIDES;
     }
-    clipBySides(whole, first, 1u << FIRST_SIDES, piece);
+    part->count = 3;
+    for (int k = 0; k < 3 && part->count >= 3; ++k) {
+        int const next = k == 2 ? 0 : k + 1;
+        PlanPart* target = part == &parts[0] ? &parts[1] : &parts[0];
+        if (clipPlan(*part, first.x[k], first.y[k], first.x[next] - first.x[k], first.y[next] - first.y[k],
+                     (1u << k) << FIRST_SIDES, *target)) {
+            part = target;
+        }
+    }
+    piece.count = part->count;
     if (piece.count < 3) {
         return;
     }
     for (int i = 0; i < piece.count; ++i) {
         Corner& c = piece.corners[static_cast<std::size_t>(i)];
+        c.x = part->x[i];
+        c.y = part->y[i];
+        c.sides = part->sides[i];
         int const a = Facet::cornerOnSides(c.sides >> FIRST_SIDES);
         int const b = Facet::cornerOnSides(c.sides >> SECOND_SIDES);
         if (a >= 0) {
@@ -379,8 +462,11 @@ struct Sums {
     std::uint64_t lookedAt = 0;
     std::uint64_t pieces = 0;
 
-    void add(Piece const& piece)
+    // With `flipped`, the piece's d is the other way round: its fill is cut and its cut fill.
+    void add(Piece const& piece, bool flipped)
     {
+        double& fillHere = flipped ? cut : fill;
+        double& cutHere = flipped ? fill : cut;
         Corner const& o = piece.corners[0];
         // Mostly d keeps one sign over a piece: then only fill or only cut, the mean of d over
         // each triangle of the fan.
@@ -397,15 +483,19 @@ struct Sums {
                 double const area = ((u.x - o.x) * (w.y - o.y) - (u.y - o.y) * (w.x - o.x)) / 2.0;
                 sum += area * (o.d + u.d + w.d) / 3.0;
             }
-            (least >= 0.0 ? fill : cut) += least >= 0.0 ? sum : -sum;
+            if (least >= 0.0) {
+                fillHere += sum;
+            } else {
+                cutHere -= sum;
+            }
             return;
         }
         for (int i = 1; i + 1 < piece.count; ++i) {
             Corner const& u = piece.corners[static_cast<std::size_t>(i)];
             Corner const& w = piece.corners[static_cast<std::size_t>(i + 1)];
             double const area = ((u.x - o.x) * (w.y - o.y) - (u.y - o.y) * (w.x - o.x)) / 2.0;
-            fill += positivePart(area, o.d, u.d, w.d);
-            cut += positivePart(area, -o.d, -u.d, -w.d);
+            fillHere += positivePart(area, o.d, u.d, w.d);
+            cutHere += positivePart(area, -o.d, -u.d, -w.d);
         }
     }
 };
@@ -589,6 +679,7 @@ private:
                 support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
     {
         auto const box = boxOf(f.x, f.y, 3);
+        Sides const sides(f);
         filed.forEachSharingCell(f.x, f.y, 3, marks.pairs, [&](std::uint32_t n) {
             Facet const& g = filedFacets[n];
             if (std::max({g.x[0], g.x[1], g.x[2]}) <= box[0] || std::min({g.x[0], g.x[1], g.x[2]}) >= box[2] ||
@@ -596,26 +687,25 @@ private:
                 return;
             }
             ++sums.lookedAt;
-            // Clipping the second by the first's sides finds a side of the first that has
-            // the whole second outside; the other way round is looked at first.
-            Facet const& firstFacet = m_firstFiled ? g : f;
-            Facet const& secondFacet = m_firstFiled ? f : g;
-            if (!apart(secondFacet, firstFacet)) {
+            // f is clipped by g's sides, which finds a side of g that has the whole of f
+            // outside; the other way round is looked at first. The piece's d is f's surface
+            // less g's: the wrong way round when f is of the first list.
+            if (!apart(f, sides, g)) {
                 Piece piece;
-                commonPart(firstFacet, secondFacet, piece);
-                add(piece, region, marks, sums);
+                commonPart(g, f, piece);
+                add(piece, !m_firstFiled, region, marks, sums);
             }
         });
     }
 
-    void add(Piece const& piece, support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
+    void add(Piece const& piece, bool flipped, support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
     {
         if (piece.count < 3) {
             return;
         }
         ++sums.pieces;
         if (region == nullptr) {
-            sums.add(piece);
+            sums.add(piece, flipped);
             return;
         }
         std::array<double, 9> xs, ys;
@@ -627,7 +717,7 @@ private:
             Piece inside;
             clipBySides(piece, m_region->facets[n], 0u, inside);
             if (inside.count >= 3) {
-                sums.add(inside);
+                sums.add(inside, flipped);
             }
         });
     }
