@@ -280,9 +280,7 @@ bool clip(Piece const& in, double ax, double ay, double bx, double by, unsigned 
     return true;
 }
 
-// Whether a side of f has every corner of g on its outer side or on it: then the two share no
-// area (most pairs whose rectangles meet are neighbours that share a side or a corner).
-// (A triangle that meets many others has its sides' directions worked out once.)
+// The directions of a triangle's sides, worked out once for a triangle that meets many.
 struct Sides {
     double ex[3];
     double ey[3];
@@ -297,6 +295,8 @@ struct Sides {
     }
 };
 
+// Whether a side of f (its directions in `sides`) has every corner of g on its outer side or on
+// it: then the two share no area (many pairs that share a cell pass each other by).
 bool apart(Facet const& f, Sides const& sides, Facet const& g)
 {
     for (int k = 0; k < 3; ++k) {
@@ -377,9 +377,9 @@ bool clipPlan(PlanPart const& in, double ax, double ay, double ex, double ey, un
     return true;
 }
 
-// Into `piece`, the common part of two triangles with d = (second's surface) - (first's) at its corners: a
-// corner of either triangle takes that corner's own position and elevation, any other point
-// the triangle's plane.
+// Into `piece`, the common part of two triangles with d = (second's surface) - (first's) at its
+// corners: a corner of either triangle takes that corner's own position and elevation, any
+// other point the triangle's plane.
 void commonPart(Facet const& first, Facet const& second, Piece& piece)
 {
     // The second clipped by the first's sides, into two buffers by turns; a side that leaves
@@ -566,9 +566,9 @@ struct FacetCorners {
 //
 // The pairs come from a grid of cells (support::PlanCellGrid) in which one list's triangles
 // are filed by the cells they meet; each triangle of the other list looks up the ones filed
-// in the cells it meets itself, each once. Both lists are filed row by row along their own
-// shape, not their rectangles, so a long diagonal sliver meets about the triangles it
-// crosses. The looking list is taken in blocks, side by side on the batch's helper threads
+// in the cells it meets itself, each once. The cells a triangle meets are found row by row
+// along its own shape, not its rectangle, so a long diagonal sliver meets about the triangles
+// it crosses. The looking list is taken in blocks, side by side on the batch's helper threads
 // (support::BlockWork); each block sums its own pieces, and the blocks' sums are added in
 // their order, so the result does not depend on the threads.
 class PieceSummation {
