@@ -13,7 +13,8 @@
 // one jittered and shifted against the other, on different surfaces (every triangle meets a
 // few of the other's).
 //
-// Counters: the pairs of triangles the comparison looked at and the pairs that share area
+// Counters: the processor seconds of a comparison, its helper threads' included; the pairs of
+// triangles the comparison looked at and the pairs that share area
 // (TinDifferences::countPairs, outside the timing), and for the fan the pairs whose rectangles
 // meet (what a comparison by rectangles looks at).
 //
@@ -32,6 +33,8 @@
 #include "orlin/util/TinDifferences.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -131,13 +134,26 @@ Scene& scene(long n)
     return s;
 }
 
+// Processor seconds of the whole process (all its threads) so far.
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 void compare(benchmark::State& state, Tin const& a, Tin const& b)
 {
     bool ok = false;
     double plus = 0.0, minus = 0.0;
+    double const start = processorSeconds();
     for (auto _ : state) {
         tin::util::TinDifferences::calculateDifferences(a, b, &ok, &plus, &minus);
     }
+    // With the helper threads': the time on a machine with processors to spare is about this
+    // over the threads.
+    state.counters["cpu_s"] = (processorSeconds() - start) / static_cast<double>(state.iterations());
     state.counters["ok"] = ok ? 1 : 0;
     state.counters["fill"] = plus;
     state.counters["cut"] = -minus;

@@ -21,6 +21,7 @@
 #include "OverlayTestSupport.h"
 #include "TinTestSupport.h"
 #include "orlin/core/Point.h"
+#include "orlin/core/PointFactory.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/core/Polygon.h"
@@ -450,23 +451,25 @@ namespace {
 // (X0 + side, Y0) to the sides x = 0 and y = side.
 Tin fan(double side, int n, std::function<double(double, double)> const& z, bool mirrored = false)
 {
-    std::vector<overlaytest::Vertex> vertices;
-    auto add = [&](double x, double y) {
+    auto point = [&](double x, double y) {
         if (mirrored) {
             x = side - x;
         }
-        vertices.push_back({X0 + x, Y0 + y, z(x, y)});
+        return tin::core::PointFactory::instance().factory(Point(X0 + x, Y0 + y, z(x, y)));
     };
+    std::vector<std::shared_ptr<Point>> rim;
     for (int k = 0; k <= n; ++k) {
         double const s = 2.0 * side * k / n;
-        add(s <= side ? side : 2.0 * side - s, s <= side ? s : side);
+        rim.push_back(point(s <= side ? side : 2.0 * side - s, s <= side ? s : side));
     }
-    add(0.0, 0.0);
-    std::vector<overlaytest::Corners> triangles;
+    // The corner after the far points: the edge table homes an edge by its end at the lower
+    // address, and thousands of edges homed by one point would crowd one stretch of it.
+    auto const apex = point(0.0, 0.0);
+    Tin tin;
     for (int k = 0; k < n; ++k) {
-        triangles.push_back({n + 1, k, k + 1});
+        tin.addTriangle(apex, rim[static_cast<std::size_t>(k)], rim[static_cast<std::size_t>(k) + 1]);
     }
-    return overlaytest::makeTin(vertices, triangles);
+    return tin;
 }
 
 // A plane that crosses the uneven ground.
@@ -649,7 +652,8 @@ TEST(TinDifferencesTest, HolesStepsOutlinesAndSeparatePartsAgreeWithTheDefinitio
 // The pairs are summed in blocks on helper threads; the sums must not depend on how many.
 TEST(TinDifferencesTest, SumsAreTheSameWhateverTheHelperThreads)
 {
-    Tin const slivers = fan(60.0, 20000, &tilted);
+    // Ten thousand slivers look up the grid's triangles: blocks enough for the helpers.
+    Tin const slivers = fan(60.0, 10000, &tilted);
     Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 10, &uneven);
     tin::core::Polygon triangle;
     for (auto const& [x, y] : {std::make_pair(1.0, 1.0), std::make_pair(59.0, 30.0), std::make_pair(20.0, 59.0)}) {
