@@ -193,16 +193,9 @@ struct Facet {
     // -1 when it does not name two sides.
     static int cornerOnSides(unsigned sides)
     {
-        switch (sides & 7u) {
-        case 5u:
-            return 0;
-        case 3u:
-            return 1;
-        case 6u:
-            return 2;
-        default:
-            return -1;
-        }
+        // Sides 2 and 0 meet at corner 0, sides 0 and 1 at corner 1, sides 1 and 2 at corner 2.
+        static constexpr int CORNER[8] = {-1, -1, -1, 1, -1, 0, 2, -1};
+        return CORNER[sides & 7u];
     }
 };
 
@@ -280,18 +273,23 @@ bool clip(Piece const& in, double ax, double ay, double bx, double by, unsigned 
     return true;
 }
 
-// The directions of a triangle's sides, worked out once for a triangle that meets many.
+// The directions of a triangle's sides, worked out once for a triangle that meets many, and
+// its sides longest first: a sliver passes its neighbours by along its long sides.
 struct Sides {
     double ex[3];
     double ey[3];
+    int order[3] = {0, 1, 2};
 
     explicit Sides(Facet const& f)
     {
+        double length[3];
         for (int k = 0; k < 3; ++k) {
             int const next = k == 2 ? 0 : k + 1;
             ex[k] = f.x[next] - f.x[k];
             ey[k] = f.y[next] - f.y[k];
+            length[k] = ex[k] * ex[k] + ey[k] * ey[k];
         }
+        std::sort(order, order + 3, [&](int a, int b) { return length[a] > length[b]; });
     }
 };
 
@@ -299,7 +297,7 @@ struct Sides {
 // it: then the two share no area (many pairs that share a cell pass each other by).
 bool apart(Facet const& f, Sides const& sides, Facet const& g)
 {
-    for (int k = 0; k < 3; ++k) {
+    for (int k : sides.order) {
         double const ex = sides.ex[k], ey = sides.ey[k];
         bool outside = true;
         for (int i = 0; i < 3 && outside; ++i) {
