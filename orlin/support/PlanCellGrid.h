@@ -16,8 +16,8 @@ namespace tin::support {
 ///
 /// Coverage: every cell whose interior meets a polygon's interior gets it, and perhaps a
 /// neighbour more: the rows and columns are padded by a margin (`Frame::pad`) far above the
-/// rounding of the band arithmetic. So two polygons whose interiors meet inside the frame
-/// share a cell. A polygon reaching past the frame is filed, for its part outside, in the
+/// rounding of the band arithmetic, and a polygon within two rows and two columns takes the
+/// cells of its rectangle. So two polygons whose interiors meet inside the frame share a cell. A polygon reaching past the frame is filed, for its part outside, in the
 /// outermost cells (two polygons meeting outside the frame may or may not share a cell).
 /// Corners must be finite; polygons are given by their corners in order, either way round,
 /// at most MAX_CORNERS of them.
@@ -28,7 +28,8 @@ namespace tin::support {
 /// share a cell stay few: about the size of the coarser list's triangles, where slivers are
 /// measured by their length across the cells rather than their rectangles.
 ///
-/// Building is not thread-safe; looking up is (each thread with its own Marks).
+/// Made on one thread; looked up from any number (each thread with its own Marks). Throws
+/// std::length_error when the polygons or their filings would not fit the tables' 32 bits.
 class PlanCellGrid {
 public:
     static constexpr int MAX_CORNERS = 16;
