@@ -13,6 +13,11 @@
 // one jittered and shifted against the other, on different surfaces (every triangle meets a
 // few of the other's).
 //
+// Slivers along each other: two strips 40 m wide and 800 m long along the diagonal, each cut
+// along its length into about n / 2 slivers (two triangles each) running from end to end, the
+// second's a few fewer and shifted across: each sliver shares area with two or three of the
+// other's, and every cell along it holds thousands.
+//
 // Counters: the processor seconds of a comparison, its helper threads' included; the pairs of
 // triangles the comparison looked at and the pairs that share area
 // (TinDifferences::countPairs, outside the timing), and for the fan the pairs whose rectangles
@@ -106,6 +111,28 @@ Tin makeGrid(int g, double jitter, double shift, double (*z)(double, double))
     });
 }
 
+// A strip 40 m wide and 800 m long along the diagonal, cut along its length into `across`
+// slivers (two triangles each) running from end to end; `shift` moves its inner long sides
+// across.
+Tin makeStrip(int across, double shift, double (*z)(double, double))
+{
+    double const c = std::sqrt(0.5);
+    std::vector<std::shared_ptr<Point>> start, end;
+    for (int j = 0; j <= across; ++j) {
+        double const v = 40.0 * j / across + (j > 0 && j < across ? shift : 0.0);
+        double x = X0 + 100.0 - c * v, y = Y0 + 100.0 + c * v;
+        start.push_back(std::make_shared<Point>(x, y, z(x, y)));
+        x = X0 + 100.0 + c * (800.0 - v), y = Y0 + 100.0 + c * (800.0 + v);
+        end.push_back(std::make_shared<Point>(x, y, z(x, y)));
+    }
+    Tin tin;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(across); ++j) {
+        tin.addTriangle(start[j], end[j], end[j + 1]);
+        tin.addTriangle(start[j], end[j + 1], start[j + 1]);
+    }
+    return tin;
+}
+
 int g_gridCells = 32;
 
 struct Scene {
@@ -113,6 +140,8 @@ struct Scene {
     Tin fanGrid;
     Tin first;
     Tin second;
+    Tin strip;
+    Tin otherStrip;
 };
 
 std::map<long, Scene>& scenes()
@@ -130,6 +159,9 @@ Scene& scene(long n)
         int const side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(n) / 2.0)));
         s.first = makeGrid(side, 0.0, 0.0, groundAt);
         s.second = makeGrid(side, 0.25, 0.2 * SIDE / side, fanAt);
+        int const across = static_cast<int>(n / 2);
+        s.strip = makeStrip(across, 0.0, groundAt);
+        s.otherStrip = makeStrip(across - 7, 0.3 * 40.0 / across, fanAt);
     }
     return s;
 }
@@ -202,6 +234,12 @@ void BM_GridAgainstGrid(benchmark::State& state)
     compare(state, s.first, s.second);
 }
 
+void BM_StripsAlongEachOther(benchmark::State& state)
+{
+    Scene const& s = scene(state.range(0));
+    compare(state, s.strip, s.otherStrip);
+}
+
 void BM_FanCornerWalk(benchmark::State& state)
 {
     Scene const& s = scene(state.range(0));
@@ -243,7 +281,8 @@ int main(int argc, char** argv)
     for (long n : sizes) {
         for (auto const& [name, run] : {std::make_pair("BM_FanCornerWalk", &BM_FanCornerWalk),
                                         std::make_pair("BM_GridAgainstGrid", &BM_GridAgainstGrid),
-                                        std::make_pair("BM_FanAgainstGrid", &BM_FanAgainstGrid)}) {
+                                        std::make_pair("BM_FanAgainstGrid", &BM_FanAgainstGrid),
+                                        std::make_pair("BM_StripsAlongEachOther", &BM_StripsAlongEachOther)}) {
             benchmark::RegisterBenchmark(name, run)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(3);
         }
     }
@@ -255,6 +294,7 @@ int main(int argc, char** argv)
         reporter.printRatio("BM_FanAgainstGrid", "BM_FanCornerWalk", "(against reading every corner)", suffix);
         reporter.printRatio("BM_FanAgainstGrid", "BM_GridAgainstGrid", "(against ordinary TINs; goal: fan under 3 s)",
                             suffix);
+        reporter.printRatio("BM_StripsAlongEachOther", "BM_GridAgainstGrid", "(against ordinary TINs)", suffix);
     }
     std::printf("peak resident size %.0f MB\n", bench::peakResidentMb());
     benchmark::Shutdown();

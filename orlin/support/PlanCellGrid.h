@@ -105,10 +105,16 @@ public:
     template <class Visit>
     void forEachCell(double const* xs, double const* ys, int corners, Visit&& visit) const;
 
-    /// Calls visit(n) once for each filed polygon n that shares a cell with the given one,
-    /// in no particular order.
+    /// Calls visit(n) once for each filed polygon n that shares a cell with the given one and
+    /// that `marks` has not marked in its current look-up (Marks::next() starts one), marking
+    /// it; in no particular order.
     template <class Visit>
     void forEachSharingCell(double const* xs, double const* ys, int corners, Marks& marks, Visit&& visit) const;
+
+    /// Calls visit(n) for each polygon n filed in the cell of (x, y) (the outermost cell for a
+    /// point beyond the frame), ascending.
+    template <class Visit>
+    void forEachFiledAt(double x, double y, Visit&& visit) const;
 
 private:
     struct Rows {
@@ -199,7 +205,6 @@ template <class Visit>
 void PlanCellGrid::forEachSharingCell(double const* xs, double const* ys, int corners, Marks& marks,
                                       Visit&& visit) const
 {
-    marks.next();
     forEachCell(xs, ys, corners, [&](std::size_t cell) {
         std::uint32_t const* p = m_cellPolygons.data() + m_cellStart[cell];
         std::uint32_t const* end = m_cellPolygons.data() + m_cellStart[cell + 1];
@@ -209,6 +214,18 @@ void PlanCellGrid::forEachSharingCell(double const* xs, double const* ys, int co
             }
         }
     });
+}
+
+template <class Visit>
+void PlanCellGrid::forEachFiledAt(double x, double y, Visit&& visit) const
+{
+    if (m_frame.empty()) {
+        return;
+    }
+    std::size_t const cell = static_cast<std::size_t>(row(y) * m_frame.columns + column(x));
+    for (std::uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+        visit(m_cellPolygons[k]);
+    }
 }
 
 }  // namespace tin::support

@@ -682,3 +682,98 @@ TEST(TinDifferencesTest, SumsAreTheSameWhateverTheHelperThreads)
         }
     }
 }
+
+namespace {
+
+// A strip 10 m wide and 60 m long along the diagonal of the survey square, cut along its
+// length into `across` slivers (two triangles each) from end to end, on z(x, y); `shift` moves
+// its inner long sides across.
+Tin stripAlongTheDiagonal(int across, double shift, double (*z)(double, double))
+{
+    double const c = std::sqrt(0.5);
+    std::vector<overlaytest::Vertex> vertices;
+    std::vector<overlaytest::Corners> triangles;
+    for (int j = 0; j <= across; ++j) {
+        double const v = 10.0 * j / across + (j > 0 && j < across ? shift : 0.0);
+        for (double const u : {0.0, 60.0}) {
+            double const x = 8.0 + c * (u - v), y = 2.0 + c * (u + v);
+            vertices.push_back({X0 + x, Y0 + y, z(x, y)});
+        }
+    }
+    for (int j = 0; j < across; ++j) {
+        int const s = 2 * j, e = 2 * j + 1;
+        triangles.push_back({s, e, e + 2});
+        triangles.push_back({s, e + 2, s + 2});
+    }
+    return overlaytest::makeTin(vertices, triangles);
+}
+
+}  // namespace
+
+// Two TINs of long slivers lying along each other: each sliver shares area with two or three
+// of the other's, but every cell along it holds hundreds of them.
+TEST(TinDifferencesTest, SliversAlongEachOtherLookAtTheirFewNeighboursOnly)
+{
+    Tin const first = stripAlongTheDiagonal(2000, 0.0, &uneven);
+    Tin const second = stripAlongTheDiagonal(1993, 0.3 * 10.0 / 2000, &tilted);
+    TinDifferences::PairCounts const counts = TinDifferences::countPairs(first, second, nullptr);
+    ASSERT_GT(counts.sharingArea, 4000u);
+    EXPECT_LE(counts.lookedAt, 3 * counts.sharingArea);
+    TinDifferences::PairCounts const back = TinDifferences::countPairs(second, first, nullptr);
+    EXPECT_EQ(back.sharingArea, counts.sharingArea);
+    EXPECT_LE(back.lookedAt, 3 * back.sharingArea);
+    Tin const fewer = stripAlongTheDiagonal(200, 0.0, &uneven);
+    Tin const others = stripAlongTheDiagonal(193, 0.3 * 10.0 / 200, &tilted);
+    expectAgreesWithTheDefinition(fewer, others);
+    expectAgreesWithTheDefinition(others, fewer);
+}
+
+// Under one large triangle lie separate parts of the other TIN (two islands and a ring round a
+// hole) that no neighbour joins: each is found, whichever TIN floods through the other.
+TEST(TinDifferencesTest, SeparatePartsUnderOneTriangleAreAllFound)
+{
+    std::vector<overlaytest::Vertex> corners;
+    for (auto const& [x, y] : {std::make_pair(0.0, 0.0), std::make_pair(60.0, 0.0), std::make_pair(0.0, 60.0)}) {
+        corners.push_back({X0 + x, Y0 + y, tilted(x, y)});
+    }
+    Tin const large = overlaytest::makeTin(corners, {{0, 1, 2}});
+    std::vector<overlaytest::Vertex> vertices;
+    std::vector<overlaytest::Corners> triangles;
+    // Cells of 2 m in three blocks: [4, 12] x [4, 12], [30, 36] x [2, 8] and the ring of
+    // [4, 20] x [30, 46] round the hole [8, 16] x [34, 42].
+    auto cell = [&](double x, double y) {
+        int const p = static_cast<int>(vertices.size());
+        for (auto const& [dx, dy] : {std::make_pair(0.0, 0.0), std::make_pair(2.0, 0.0), std::make_pair(2.0, 2.0),
+                                     std::make_pair(0.0, 2.0)}) {
+            vertices.push_back({X0 + x + dx, Y0 + y + dy, uneven(x + dx, y + dy)});
+        }
+        triangles.push_back({p, p + 1, p + 2});
+        triangles.push_back({p, p + 2, p + 3});
+    };
+    for (double y = 4.0; y < 12.0; y += 2.0) {
+        for (double x = 4.0; x < 12.0; x += 2.0) {
+            cell(x, y);
+        }
+    }
+    for (double y = 2.0; y < 8.0; y += 2.0) {
+        for (double x = 30.0; x < 36.0; x += 2.0) {
+            cell(x, y);
+        }
+    }
+    for (double y = 30.0; y < 46.0; y += 2.0) {
+        for (double x = 4.0; x < 20.0; x += 2.0) {
+            if (!(x >= 8.0 && x < 16.0 && y >= 34.0 && y < 42.0)) {
+                cell(x, y);
+            }
+        }
+    }
+    Tin const parts = overlaytest::makeTin(vertices, triangles);
+    cutfilltest::CutFill const expected = cutfilltest::integrate(large, parts);
+    ASSERT_GT(expected.fill + expected.cut, 100.0);
+    expectAgreesWithTheDefinition(large, parts);
+    expectAgreesWithTheDefinition(parts, large);
+    // The same parts against a fine grid, so that the parts' triangles are the ones that flood.
+    Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 40, &tilted);
+    expectAgreesWithTheDefinition(grid, parts);
+    expectAgreesWithTheDefinition(parts, grid);
+}

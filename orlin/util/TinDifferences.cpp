@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/core/VertexTriple.h"
 #include "orlin/support/BlockWork.h"
+#include "orlin/support/HashMix.h"
 #include "orlin/support/LaneThreads.h"
 #include "orlin/support/LinearProbingTableT.h"
 #include "orlin/support/PlanCellGrid.h"
@@ -542,6 +545,64 @@ struct FacetList {
     {
         return std::isfinite(f.doubleArea) && std::isfinite(f.x[0] + f.x[1] + f.x[2] + f.y[0] + f.y[1] + f.y[2]);
     }
+
+    static constexpr std::uint32_t NONE = 0xffffffffu;
+    // Facet n's neighbour across its side k (from corner k to corner k + 1), or NONE: the facet
+    // whose side has the same two ends in plan, whatever their elevations (so a vertical step
+    // joins the triangles on its two sides). A third facet on a side is joined to none there.
+    std::vector<std::array<std::uint32_t, 3>> neighbours;
+
+    void joinNeighbours()
+    {
+        neighbours.assign(facets.size(), {NONE, NONE, NONE});
+        SideTable table;
+        table.reserve(3 * facets.size() / 2 + 16);
+        for (std::size_t n = 0; n < facets.size(); ++n) {
+            Facet const& f = facets[n];
+            for (int k = 0; k < 3; ++k) {
+                int const next = k == 2 ? 0 : k + 1;
+                // +0.0 makes a negative zero positive, so that both have one key.
+                double px = f.x[k] + 0.0, py = f.y[k] + 0.0, qx = f.x[next] + 0.0, qy = f.y[next] + 0.0;
+                if (qx < px || (qx == px && qy < py)) {
+                    std::swap(px, qx);
+                    std::swap(py, qy);
+                }
+                SideKey const key{px, py, qx, qy};
+                auto [slot, made] = table.claim(hashOf(key), [&](SideSlot const& s) { return s.key == key; });
+                if (made) {
+                    slot->key = key;
+                    slot->facet = static_cast<std::uint32_t>(n);
+                    slot->side = static_cast<std::uint8_t>(k);
+                    slot->used = true;
+                } else if (slot->facet != NONE) {
+                    neighbours[n][static_cast<std::size_t>(k)] = slot->facet;
+                    neighbours[slot->facet][slot->side] = static_cast<std::uint32_t>(n);
+                    // A third facet on the side (no single-valued surface) joins none.
+                    slot->facet = NONE;
+                }
+            }
+        }
+    }
+
+private:
+    using SideKey = std::array<double, 4>;
+    struct SideSlot {
+        SideKey key{};
+        std::uint32_t facet = NONE;
+        std::uint8_t side = 0;
+        bool used = false;
+    };
+    static std::size_t hashOf(SideKey const& key)
+    {
+        std::uint64_t bits[4];
+        std::memcpy(bits, key.data(), sizeof bits);
+        return static_cast<std::size_t>(support::mixWords(support::mixWords(bits[0], bits[1]), bits[2], bits[3]));
+    }
+    struct SideTraits {
+        static std::size_t hashOf(SideSlot const& s) { return FacetList::hashOf(s.key); }
+        static bool occupied(SideSlot const& s) { return s.used; }
+    };
+    using SideTable = support::LinearProbingTableT<SideSlot, SideTraits>;
 };
 
 // The plan corners of facet n, for filing.
@@ -562,13 +623,12 @@ struct FacetCorners {
 // The pieces of two lists of triangles, summed within the plan area of a region's triangles or
 // everywhere.
 //
-// The pairs come from a grid of cells (support::PlanCellGrid) in which one list's triangles
-// are filed by the cells they meet; each triangle of the other list looks up the ones filed
-// in the cells it meets itself, each once. The cells a triangle meets are found row by row
-// along its own shape, not its rectangle, so a long diagonal sliver meets about the triangles
-// it crosses. The looking list is taken in blocks, side by side on the batch's helper threads
-// (support::BlockWork); each block sums its own pieces, and the blocks' sums are added in
-// their order, so the result does not depend on the threads.
+// One list (the one of fewer cells met) is joined by its neighbours and filed in a grid of
+// cells (support::PlanCellGrid); each triangle of the other list floods through the joined
+// ones from the one under its centroid, and looks up the ones that share a cell with it when
+// the flood does not cover it (lookUp). The looking list is taken in blocks, side by side on
+// the batch's helper threads (support::BlockWork); each block sums its own pieces, and the
+// blocks' sums are added in their order, so the result does not depend on the threads.
 class PieceSummation {
 public:
     PieceSummation(std::vector<std::shared_ptr<core::Triangle>> const& first,
@@ -598,9 +658,10 @@ public:
         // The list of fewer filings is filed, the other looks up.
         m_firstFiled = support::PlanCellGrid::expectedFilings(m_frame, m_first.sums) <=
                        support::PlanCellGrid::expectedFilings(m_frame, m_second.sums);
-        FacetList const& filedList = m_firstFiled ? m_first : m_second;
+        FacetList& filedList = m_firstFiled ? m_first : m_second;
         FacetList const& looking = m_firstFiled ? m_second : m_first;
         support::PlanCellGrid const filed(m_frame, filedList.facets.size(), FacetCorners{filedList.facets});
+        filedList.joinNeighbours();
         std::unique_ptr<support::PlanCellGrid> region;
         if (m_region) {
             region = std::make_unique<support::PlanCellGrid>(m_frame, m_region->facets.size(),
@@ -617,8 +678,11 @@ public:
         support::BlockWork work(count, BLOCK, SIDE_BY_SIDE_FROM, [&](std::size_t begin, std::size_t end) {
             std::unique_ptr<Marks> marks = takeMarks(filed, region.get());
             Sums& sums = blockSums[begin / BLOCK];
+            // Where the last triangle's walk ended: the next one, mostly its neighbour, walks
+            // from there.
+            std::uint32_t seed = FacetList::NONE;
             for (std::size_t i = begin; i < end; ++i) {
-                lookUp(looking.facets[i], filedList.facets, filed, region.get(), *marks, sums);
+                lookUp(looking.facets[i], filedList, filed, region.get(), *marks, &seed, sums);
             }
             giveBack(std::move(marks));
         });
@@ -637,14 +701,22 @@ private:
     static constexpr std::size_t BLOCK = 1024;
     static constexpr std::size_t SIDE_BY_SIDE_FROM = 8 * BLOCK;
 
-    // The marks of one thread's look-ups: in the filed list, and in the region's.
+    // A walk to the filed triangle under a point gives up after this many steps and asks the
+    // cell grid.
+    static constexpr int WALK_STEPS = 64;
+
+    // The marks of one thread's look-ups, in the filed list and in the region's, and the
+    // filed triangles still to be flooded from.
     struct Marks {
         support::PlanCellGrid::Marks pairs;
         std::unique_ptr<support::PlanCellGrid::Marks> region;
+        std::vector<std::uint32_t> stack;
 
         Marks(std::size_t filed, std::size_t regionCount)
             : pairs(filed), region(regionCount > 0 ? std::make_unique<support::PlanCellGrid::Marks>(regionCount) : nullptr)
         {
+            // No triangle is pushed twice in a look-up: the flood never grows it.
+            stack.reserve(filed);
         }
     };
 
@@ -672,45 +744,149 @@ private:
         m_spareMarks.push_back(std::move(marks));
     }
 
-    // Every pair of f and a filed triangle that share a cell.
-    void lookUp(Facet const& f, std::vector<Facet> const& filedFacets, support::PlanCellGrid const& filed,
-                support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
+    // Every pair of f and a filed triangle that share area. Flooded first: from the filed
+    // triangle under f's centroid (walked to from `*seed`, where the last look-up's walk
+    // ended), through the neighbours of each triangle found to share area with f. When the
+    // pieces found cover f, there is no other (the filed triangles do not overlap); else f
+    // reaches past the filed ones, or over a hole among them, and the triangles that share a
+    // cell with f are looked at too (those already looked at are marked).
+    void lookUp(Facet const& f, FacetList const& filedList, support::PlanCellGrid const& filed,
+                support::PlanCellGrid const* region, Marks& marks, std::uint32_t* seed, Sums& sums) const
     {
         auto const box = boxOf(f.x, f.y, 3);
         Sides const sides(f);
-        filed.forEachSharingCell(f.x, f.y, 3, marks.pairs, [&](std::uint32_t n) {
-            Facet const& g = filedFacets[n];
-            if (std::max({g.x[0], g.x[1], g.x[2]}) <= box[0] || std::min({g.x[0], g.x[1], g.x[2]}) >= box[2] ||
-                std::max({g.y[0], g.y[1], g.y[2]}) <= box[1] || std::min({g.y[0], g.y[1], g.y[2]}) >= box[3]) {
-                return;
+        marks.pairs.next();
+        double covered = 0.0;
+        double const cx = (f.x[0] + f.x[1] + f.x[2]) / 3.0, cy = (f.y[0] + f.y[1] + f.y[2]) / 3.0;
+        std::uint32_t const start = locate(cx, cy, filedList, filed, *seed);
+        if (start != FacetList::NONE) {
+            *seed = start;
+            marks.pairs.first(start);
+            marks.stack.push_back(start);
+            while (!marks.stack.empty()) {
+                std::uint32_t const n = marks.stack.back();
+                marks.stack.pop_back();
+                double const area = pair(f, sides, box, filedList.facets[n], region, marks, sums);
+                if (area > 0.0) {
+                    covered += area;
+                    for (std::uint32_t const next : filedList.neighbours[n]) {
+                        if (next != FacetList::NONE && marks.pairs.first(next)) {
+                            marks.stack.push_back(next);
+                        }
+                    }
+                }
             }
-            ++sums.lookedAt;
-            // f is clipped by g's sides, which finds a side of g that has the whole of f
-            // outside; the other way round is looked at first. The piece's d is f's surface
-            // less g's: the wrong way round when f is of the first list.
-            if (!apart(f, sides, g)) {
-                Piece piece;
-                commonPart(g, f, piece);
-                add(piece, !m_firstFiled, region, marks, sums);
+        }
+        if (covered < f.doubleArea / 2.0 - uncoveredTolerance(f)) {
+            filed.forEachSharingCell(f.x, f.y, 3, marks.pairs, [&](std::uint32_t n) {
+                pair(f, sides, box, filedList.facets[n], region, marks, sums);
+            });
+        }
+    }
+
+    // The plan area of f that the pieces found may leave uncovered for rounding alone: the
+    // pieces' corners lie within a few units in the last place of the coordinates, along
+    // f's sides.
+    static double uncoveredTolerance(Facet const& f)
+    {
+        double magnitude = 0.0, perimeter = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            int const next = k == 2 ? 0 : k + 1;
+            magnitude = std::max({magnitude, std::abs(f.x[k]), std::abs(f.y[k])});
+            perimeter += std::hypot(f.x[next] - f.x[k], f.y[next] - f.y[k]);
+        }
+        return 1e-12 * f.doubleArea + 4.0 * std::numeric_limits<double>::epsilon() * magnitude * perimeter;
+    }
+
+    // The filed triangle that holds (x, y): walked to from `from` across neighbours, else
+    // looked for among the triangles filed in the point's cell; NONE when none holds it.
+    static std::uint32_t locate(double x, double y, FacetList const& filedList, support::PlanCellGrid const& filed,
+                                std::uint32_t from)
+    {
+        std::uint32_t n = from;
+        for (int step = 0; n != FacetList::NONE && step < WALK_STEPS; ++step) {
+            // Across the side that has the point farthest outside.
+            Facet const& g = filedList.facets[n];
+            int across = -1;
+            double least = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                int const next = k == 2 ? 0 : k + 1;
+                double const o = (g.x[next] - g.x[k]) * (y - g.y[k]) - (g.y[next] - g.y[k]) * (x - g.x[k]);
+                if (o < least) {
+                    least = o;
+                    across = k;
+                }
+            }
+            if (across < 0) {
+                return n;
+            }
+            n = filedList.neighbours[n][static_cast<std::size_t>(across)];
+        }
+        std::uint32_t found = FacetList::NONE;
+        filed.forEachFiledAt(x, y, [&](std::uint32_t m) {
+            if (found == FacetList::NONE && holds(filedList.facets[m], x, y)) {
+                found = m;
             }
         });
+        return found;
+    }
+
+    // Whether the counter-clockwise g holds (x, y), its sides included.
+    static bool holds(Facet const& g, double x, double y)
+    {
+        for (int k = 0; k < 3; ++k) {
+            int const next = k == 2 ? 0 : k + 1;
+            if ((g.x[next] - g.x[k]) * (y - g.y[k]) - (g.y[next] - g.y[k]) * (x - g.x[k]) < 0.0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The piece of f and g added to the sums; its plan area, 0 when they share none. f is
+    // clipped by g's sides, which finds a side of g that has the whole of f outside; the other
+    // way round is looked at first. The piece's d is f's surface less g's: the wrong way round
+    // when f is of the first list.
+    double pair(Facet const& f, Sides const& sides, std::array<double, 4> const& box, Facet const& g,
+                support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
+    {
+        if (std::max({g.x[0], g.x[1], g.x[2]}) <= box[0] || std::min({g.x[0], g.x[1], g.x[2]}) >= box[2] ||
+            std::max({g.y[0], g.y[1], g.y[2]}) <= box[1] || std::min({g.y[0], g.y[1], g.y[2]}) >= box[3]) {
+            return 0.0;
+        }
+        ++sums.lookedAt;
+        if (apart(f, sides, g)) {
+            return 0.0;
+        }
+        Piece piece;
+        commonPart(g, f, piece);
+        if (piece.count < 3) {
+            return 0.0;
+        }
+        add(piece, !m_firstFiled, region, marks, sums);
+        Corner const& o = piece.corners[0];
+        double twice = 0.0;
+        for (int i = 1; i + 1 < piece.count; ++i) {
+            Corner const& u = piece.corners[static_cast<std::size_t>(i)];
+            Corner const& w = piece.corners[static_cast<std::size_t>(i + 1)];
+            twice += (u.x - o.x) * (w.y - o.y) - (u.y - o.y) * (w.x - o.x);
+        }
+        return twice / 2.0;
     }
 
     void add(Piece const& piece, bool flipped, support::PlanCellGrid const* region, Marks& marks, Sums& sums) const
     {
-        if (piece.count < 3) {
-            return;
-        }
         ++sums.pieces;
         if (region == nullptr) {
             sums.add(piece, flipped);
             return;
         }
-        std::array<double, 9> xs, ys;
+        std::array<double, Piece::CAPACITY> xs, ys;
         for (int i = 0; i < piece.count; ++i) {
             xs[static_cast<std::size_t>(i)] = piece.corners[static_cast<std::size_t>(i)].x;
             ys[static_cast<std::size_t>(i)] = piece.corners[static_cast<std::size_t>(i)].y;
         }
+        marks.region->next();
         region->forEachSharingCell(xs.data(), ys.data(), piece.count, *marks.region, [&](std::uint32_t n) {
             Piece inside;
             clipBySides(piece, m_region->facets[n], 0u, inside);

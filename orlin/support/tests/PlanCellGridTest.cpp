@@ -215,6 +215,7 @@ TEST(PlanCellGridTest, LookUpReportsEachTriangleSharingACellOnce)
             std::vector<std::size_t> mine;
             grid.forEachCell(xs, ys, 3, [&](std::size_t cell) { mine.push_back(cell); });
             std::vector<int> got(filed.size(), 0);
+            marks.next();
             grid.forEachSharingCell(xs, ys, 3, marks, [&](std::uint32_t n) { ++got[n]; });
             for (std::size_t n = 0; n < filed.size(); ++n) {
                 bool const shares = std::any_of(mine.begin(), mine.end(), [&](std::size_t c) {
@@ -261,4 +262,40 @@ TEST(PlanCellGridTest, CellsFollowTheCoarserListAndARectangleWithoutAreaHasNone)
     EXPECT_TRUE(PlanCellGrid::frameFor(0, 0, -1, 5, grid, fan).empty());
     EXPECT_TRUE(PlanCellGrid::frameFor(0, 0, INFINITY, 5, grid, fan).empty());
     EXPECT_TRUE(PlanCellGrid::frameFor(0, 0, NAN, 5, grid, fan).empty());
+}
+
+// The triangles filed in the cell of a point include every one that holds the point.
+TEST(PlanCellGridTest, PointsCellHoldsEveryTriangleUnderThePoint)
+{
+    std::vector<Triangle> const filed = randomTriangles(639920.0, 485150.0, 31);
+    PlanCellGrid::ListSums const sums = sumsOf(filed);
+    PlanCellGrid::Frame const frame = PlanCellGrid::frameFor(639920.0, 485150.0, 640020.0, 485250.0, sums, sums);
+    PlanCellGrid const grid(frame, filed.size(), [&](std::size_t n, double* xs, double* ys) {
+        for (int k = 0; k < 3; ++k) {
+            xs[k] = filed[n][2 * k];
+            ys[k] = filed[n][2 * k + 1];
+        }
+        return 3;
+    });
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::size_t held = 0;
+    for (std::size_t n = 0; n < filed.size(); ++n) {
+        Triangle const& t = filed[n];
+        for (int i = 0; i < 20; ++i) {
+            // A point inside the triangle, its corners weighted at random.
+            double a = unit(random), b = unit(random);
+            if (a + b > 1.0) {
+                a = 1.0 - a;
+                b = 1.0 - b;
+            }
+            double const x = t[0] + a * (t[2] - t[0]) + b * (t[4] - t[0]);
+            double const y = t[1] + a * (t[3] - t[1]) + b * (t[5] - t[1]);
+            bool found = false;
+            grid.forEachFiledAt(x, y, [&](std::uint32_t m) { found = found || m == n; });
+            ASSERT_TRUE(found) << "triangle " << n << " at " << x << ", " << y;
+            ++held;
+        }
+    }
+    EXPECT_EQ(held, 20 * filed.size());
 }
