@@ -4,21 +4,21 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "orlin/core/Edge.h"
 #include "orlin/core/GeometryFunctions.h"
 #include "orlin/core/Point.h"
 #include "orlin/core/Rect.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/core/VertexTriple.h"
+#include "orlin/support/AddressMapT.h"
 #include "orlin/support/BlockWork.h"
-#include "orlin/support/HashMix.h"
 #include "orlin/support/LaneThreads.h"
 #include "orlin/support/LinearProbingTableT.h"
 #include "orlin/support/PlanCellGrid.h"
@@ -149,6 +149,8 @@ struct Facet {
     // The plane's slope in x and in y (when it covers).
     double gx = 0.0;
     double gy = 0.0;
+    // Corners 1 and 2 are the triangle's 2 and 1 (it runs clockwise).
+    bool turned = false;
 
     // From x, y, z of the three corners in a triangle's own order.
     static Facet of(double const* corners)
@@ -165,6 +167,7 @@ struct Facet {
             std::swap(f.y[1], f.y[2]);
             std::swap(f.z[1], f.z[2]);
             f.doubleArea = -f.doubleArea;
+            f.turned = true;
         }
         if (f.doubleArea > 0.0) {
             double const e1x = f.x[1] - f.x[0], e1y = f.y[1] - f.y[0], e1z = f.z[1] - f.z[0];
@@ -518,6 +521,8 @@ std::array<double, 4> boxOf(double const* xs, double const* ys, int count)
 // area above 0), and the sums the cell grid is chosen from.
 struct FacetList {
     std::vector<Facet> facets;
+    // The triangle of each facet.
+    std::vector<core::Triangle const*> sources;
     support::PlanCellGrid::ListSums sums;
     // The rectangle of all, x0, y0, x1, y1.
     std::array<double, 4> box{};
@@ -525,6 +530,7 @@ struct FacetList {
     explicit FacetList(std::vector<std::shared_ptr<core::Triangle>> const& triangles)
     {
         facets.reserve(triangles.size());
+        sources.reserve(triangles.size());
         for (auto const& t : triangles) {
             Facet const f = Facet::of(*t);
             if (!f.covers() || !finite(f)) {
@@ -538,6 +544,7 @@ struct FacetList {
             }
             sums.add(f.x, f.y, 3);
             facets.push_back(f);
+            sources.push_back(t.get());
         }
     }
 
@@ -548,61 +555,36 @@ struct FacetList {
 
     static constexpr std::uint32_t NONE = 0xffffffffu;
     // Facet n's neighbour across its side k (from corner k to corner k + 1), or NONE: the facet
-    // whose side has the same two ends in plan, whatever their elevations (so a vertical step
-    // joins the triangles on its two sides). A third facet on a side is joined to none there.
+    // whose triangle holds the same edge (the edge objects of a TIN are shared by the two
+    // triangles on them, but not across a vertical step). A third facet on an edge is joined
+    // to none there.
     std::vector<std::array<std::uint32_t, 3>> neighbours;
 
     void joinNeighbours()
     {
         neighbours.assign(facets.size(), {NONE, NONE, NONE});
-        SideTable table;
-        table.reserve(3 * facets.size() / 2 + 16);
+        // Facet and side of the one facet met so far on an edge, plus 1; 0 once two met.
+        support::AddressMapT<core::Edge, std::uint64_t> open;
+        open.reserve(3 * facets.size() / 2 + 16);
         for (std::size_t n = 0; n < facets.size(); ++n) {
-            Facet const& f = facets[n];
+            // Side k of a facet joins its corners k and k + 1: the triangle's edge opposite
+            // the third corner (edge i of a triangle is opposite its point i).
+            static constexpr int EDGE_OF_SIDE[2][3] = {{2, 0, 1}, {1, 0, 2}};
             for (int k = 0; k < 3; ++k) {
-                int const next = k == 2 ? 0 : k + 1;
-                // +0.0 makes a negative zero positive, so that both have one key.
-                double px = f.x[k] + 0.0, py = f.y[k] + 0.0, qx = f.x[next] + 0.0, qy = f.y[next] + 0.0;
-                if (qx < px || (qx == px && qy < py)) {
-                    std::swap(px, qx);
-                    std::swap(py, qy);
+                core::Edge const* edge = sources[n]->edge(EDGE_OF_SIDE[facets[n].turned ? 1 : 0][k]).get();
+                std::uint64_t const code = (static_cast<std::uint64_t>(n) << 2 | static_cast<unsigned>(k)) + 1;
+                auto [value, made] = open.insert(edge, code);
+                if (made || *value == 0) {
+                    continue;
                 }
-                SideKey const key{px, py, qx, qy};
-                auto [slot, made] = table.claim(hashOf(key), [&](SideSlot const& s) { return s.key == key; });
-                if (made) {
-                    slot->key = key;
-                    slot->facet = static_cast<std::uint32_t>(n);
-                    slot->side = static_cast<std::uint8_t>(k);
-                    slot->used = true;
-                } else if (slot->facet != NONE) {
-                    neighbours[n][static_cast<std::size_t>(k)] = slot->facet;
-                    neighbours[slot->facet][slot->side] = static_cast<std::uint32_t>(n);
-                    // A third facet on the side (no single-valued surface) joins none.
-                    slot->facet = NONE;
-                }
+                std::uint32_t const other = static_cast<std::uint32_t>((*value - 1) >> 2);
+                std::size_t const otherSide = static_cast<std::size_t>((*value - 1) & 3);
+                neighbours[n][static_cast<std::size_t>(k)] = other;
+                neighbours[other][otherSide] = static_cast<std::uint32_t>(n);
+                *value = 0;
             }
         }
     }
-
-private:
-    using SideKey = std::array<double, 4>;
-    struct SideSlot {
-        SideKey key{};
-        std::uint32_t facet = NONE;
-        std::uint8_t side = 0;
-        bool used = false;
-    };
-    static std::size_t hashOf(SideKey const& key)
-    {
-        std::uint64_t bits[4];
-        std::memcpy(bits, key.data(), sizeof bits);
-        return static_cast<std::size_t>(support::mixWords(support::mixWords(bits[0], bits[1]), bits[2], bits[3]));
-    }
-    struct SideTraits {
-        static std::size_t hashOf(SideSlot const& s) { return FacetList::hashOf(s.key); }
-        static bool occupied(SideSlot const& s) { return s.used; }
-    };
-    using SideTable = support::LinearProbingTableT<SideSlot, SideTraits>;
 };
 
 // The plan corners of facet n, for filing.
@@ -670,6 +652,18 @@ public:
 
         std::size_t const count = looking.facets.size();
         std::vector<Sums> blockSums((count + BLOCK - 1) / BLOCK);
+        // Where each block's first walk starts: walked to, one block after the other, from
+        // where the block before began (a walk of about a block's triangles, where asking the
+        // cells could mean looking at thousands of slivers lying along each other).
+        std::vector<std::uint32_t> blockSeeds(blockSums.size(), FacetList::NONE);
+        std::uint32_t last = FacetList::NONE;
+        for (std::size_t b = 0; b < blockSeeds.size(); ++b) {
+            Facet const& f = looking.facets[b * BLOCK];
+            blockSeeds[b] = locate(centroidX(f), centroidY(f), filedList, filed, last, LONG_WALK_STEPS);
+            if (blockSeeds[b] != FacetList::NONE) {
+                last = blockSeeds[b];
+            }
+        }
         // The marks of every thread that may take blocks, made here: the blocks' work must not
         // throw.
         for (unsigned t = 0; t <= support::LaneThreads::forBatch(); ++t) {
@@ -677,13 +671,16 @@ public:
         }
         support::BlockWork work(count, BLOCK, SIDE_BY_SIDE_FROM, [&](std::size_t begin, std::size_t end) {
             std::unique_ptr<Marks> marks = takeMarks(filed, region.get());
-            Sums& sums = blockSums[begin / BLOCK];
+            // Summed here and stored once: the blocks' sums lie side by side, and threads
+            // writing into one cache line would take it from each other at every piece.
+            Sums sums;
             // Where the last triangle's walk ended: the next one, mostly its neighbour, walks
             // from there.
-            std::uint32_t seed = FacetList::NONE;
+            std::uint32_t seed = blockSeeds[begin / BLOCK];
             for (std::size_t i = begin; i < end; ++i) {
                 lookUp(looking.facets[i], filedList, filed, region.get(), *marks, &seed, sums);
             }
+            blockSums[begin / BLOCK] = sums;
             giveBack(std::move(marks));
         });
         work.finish();
@@ -702,8 +699,12 @@ private:
     static constexpr std::size_t SIDE_BY_SIDE_FROM = 8 * BLOCK;
 
     // A walk to the filed triangle under a point gives up after this many steps and asks the
-    // cell grid.
-    static constexpr int WALK_STEPS = 64;
+    // cell grid: from the last triangle's, and from the block before's.
+    static constexpr int WALK_STEPS = 256;
+    static constexpr int LONG_WALK_STEPS = 1 << 16;
+
+    static double centroidX(Facet const& f) { return (f.x[0] + f.x[1] + f.x[2]) / 3.0; }
+    static double centroidY(Facet const& f) { return (f.y[0] + f.y[1] + f.y[2]) / 3.0; }
 
     // The marks of one thread's look-ups, in the filed list and in the region's, and the
     // filed triangles still to be flooded from.
@@ -757,8 +758,7 @@ private:
         Sides const sides(f);
         marks.pairs.next();
         double covered = 0.0;
-        double const cx = (f.x[0] + f.x[1] + f.x[2]) / 3.0, cy = (f.y[0] + f.y[1] + f.y[2]) / 3.0;
-        std::uint32_t const start = locate(cx, cy, filedList, filed, *seed);
+        std::uint32_t const start = locate(centroidX(f), centroidY(f), filedList, filed, *seed, WALK_STEPS);
         if (start != FacetList::NONE) {
             *seed = start;
             marks.pairs.first(start);
@@ -798,13 +798,14 @@ private:
         return 1e-12 * f.doubleArea + 4.0 * std::numeric_limits<double>::epsilon() * magnitude * perimeter;
     }
 
-    // The filed triangle that holds (x, y): walked to from `from` across neighbours, else
-    // looked for among the triangles filed in the point's cell; NONE when none holds it.
+    // The filed triangle that holds (x, y): walked to from `from` across neighbours (at most
+    // `steps` of them), else looked for among the triangles filed in the point's cell; NONE
+    // when none holds it.
     static std::uint32_t locate(double x, double y, FacetList const& filedList, support::PlanCellGrid const& filed,
-                                std::uint32_t from)
+                                std::uint32_t from, int steps)
     {
         std::uint32_t n = from;
-        for (int step = 0; n != FacetList::NONE && step < WALK_STEPS; ++step) {
+        for (int step = 0; n != FacetList::NONE && step < steps; ++step) {
             // Across the side that has the point farthest outside.
             Facet const& g = filedList.facets[n];
             int across = -1;
