@@ -701,7 +701,7 @@ private:
     // A walk to the filed triangle under a point gives up after this many steps and asks the
     // cell grid: from the last triangle's, and from the block before's.
     static constexpr int WALK_STEPS = 256;
-    static constexpr int LONG_WALK_STEPS = 1 << 16;
+    static constexpr int LONG_WALK_STEPS = 4 * static_cast<int>(BLOCK);
 
     static double centroidX(Facet const& f) { return (f.x[0] + f.x[1] + f.x[2]) / 3.0; }
     static double centroidY(Facet const& f) { return (f.y[0] + f.y[1] + f.y[2]) / 3.0; }

@@ -30,26 +30,27 @@ namespace util {
 // those takes a hash table over the shorter of the two lists of unshared triangles, 43 to 86
 // bytes per triangle.
 //
-// Pairs: one list of unshared triangles is joined by its neighbours (sides with the same two
-// ends in plan, so also across a vertical step) and laid on a grid of cells
-// (support::PlanCellGrid), each triangle in the cells it itself meets, not those of its
-// rectangle. Each triangle of the other list walks to the joined triangle under its centroid
-// (from where the last one's walk ended) and floods from there through the neighbours of the
-// triangles it shares area with; when the pieces so found do not cover it (it reaches past
-// the joined ones, over a hole or a separate part among them), the triangles that share a
-// cell with it are clipped against it too. So the pairs looked at follow the pairs that share
-// area whatever the triangles' shape: a long diagonal sliver meets the triangles it crosses,
-// not those under its rectangle, and slivers lying along each other meet their few
-// neighbours (countPairs tells both numbers). A part of no more than a few units in the last
-// place of the coordinates times a triangle's perimeter, separate from the rest of the
-// joined triangles under it, may be missed. Cost: linear in the triangles and in the pairs
-// that share area (and, for triangles that reach past the others, in the cells they meet);
-// the pairs are summed in blocks on the batch's helper threads (support::LaneThreads), the
-// blocks' sums added in order, so the result is the same whatever the threads. Memory: about
-// 110 bytes per unshared triangle and 4 per cell it meets. Triangles of no plan area, or
-// with a corner that is not finite, cover nothing. The TINs are expected to be single-valued
-// surfaces (no two triangles of one TIN over one another), of either corner order; holes,
-// separate parts, vertical steps and outlines of any shape are allowed.
+// Pairs: one list of unshared triangles is joined by its neighbours (the triangles on each
+// of its edges) and laid on a grid of cells (support::PlanCellGrid), each triangle in the
+// cells it itself meets, not those of its rectangle. Each triangle of the other list walks
+// to the joined triangle under its centroid (from where the last one's walk ended) and
+// floods from there through the neighbours of the triangles it shares area with; when the
+// pieces so found do not cover it (it reaches past the joined ones, over a hole, a separate
+// part or a vertical step among them), the triangles that share a cell with it are clipped
+// against it too. So the pairs looked at follow the pairs that share area whatever the
+// triangles' shape: a long diagonal sliver meets the triangles it crosses, not those under
+// its rectangle, and slivers lying along each other meet their few neighbours (countPairs
+// tells both numbers). A separate part of the joined triangles under a triangle, of less
+// area than a few units in the last place of the coordinates times the triangle's
+// perimeter, may be missed. Cost: linear in the triangles and in the pairs that share area
+// (and, for triangles that reach past the others, in the triangles filed in the cells they
+// meet); the pairs are summed in blocks on the batch's helper threads
+// (support::LaneThreads), the blocks' sums added in order, so the result is the same
+// whatever the threads. Memory: about 110 bytes per unshared triangle and 4 per cell it
+// meets. Triangles of no plan area, or with a corner that is not finite, cover nothing. The
+// TINs are expected to be single-valued surfaces (no two triangles of one TIN over one
+// another), of either corner order; holes, separate parts, vertical steps and outlines of any
+// shape are allowed.
 //
 // The second form counts only the plan area that the triangles of `within` cover (a
 // triangulation of a drawn region, PolygonToTin::convert; its elevations play no part and its
