@@ -5,7 +5,7 @@
 // triangles from the corner (X0, Y0) of a 1000 m square to n + 1 points spaced evenly along
 // its far sides (x = 1000, then y = 1000), each a sliver as long as the square, most of them
 // diagonal. The grid: g x g cells of the same square, two triangles each, on another surface,
-// so that every sliver crosses about 2.5 g grid triangles and both cut and fill are large. A
+// so that every sliver crosses about 2 g grid triangles and both cut and fill are large. A
 // sliver's rectangle holds about a third of the square: compared by rectangles, each sliver
 // meets most of the grid.
 //
