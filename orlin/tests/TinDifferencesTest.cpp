@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +21,13 @@
 #include "OverlayTestSupport.h"
 #include "TinTestSupport.h"
 #include "orlin/core/Point.h"
+#include "orlin/core/PointFactory.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/core/Polygon.h"
 #include "orlin/io/TinTinExporter.h"
 #include "orlin/io/TinTinImporter.h"
+#include "orlin/support/LaneThreads.h"
 #include "orlin/testsupport/CutFillOracle.h"
 #include "orlin/util/PolygonToTin.h"
 #include "orlin/util/TinDifferences.h"
@@ -438,4 +441,339 @@ TEST(TinDifferencesTest, EditReadBackFromArchivesAgreesWithTheDefinition)
     EXPECT_LT(inMemory.minus, -1.0);
     EXPECT_NEAR(read.plus, inMemory.plus, 1e-9 * inMemory.plus);
     EXPECT_NEAR(read.minus, inMemory.minus, -1e-9 * inMemory.minus);
+}
+
+namespace {
+
+// n slivers from the corner (X0, Y0) of the square [0, side]^2 (x and y from X0, Y0) to n + 1
+// points spaced evenly along its far sides (x = side, then y = side), on z(x, y): long, most
+// of them diagonal, their rectangles up to the whole square. Mirrored, from the corner
+// (X0 + side, Y0) to the sides x = 0 and y = side.
+Tin fan(double side, int n, std::function<double(double, double)> const& z, bool mirrored = false)
+{
+    auto point = [&](double x, double y) {
+        if (mirrored) {
+            x = side - x;
+        }
+        return tin::core::PointFactory::instance().factory(Point(X0 + x, Y0 + y, z(x, y)));
+    };
+    std::vector<std::shared_ptr<Point>> rim;
+    for (int k = 0; k <= n; ++k) {
+        double const s = 2.0 * side * k / n;
+        rim.push_back(point(s <= side ? side : 2.0 * side - s, s <= side ? s : side));
+    }
+    // The corner after the far points: the edge table homes an edge by its end at the lower
+    // address, and thousands of edges homed by one point would crowd one stretch of it.
+    auto const apex = point(0.0, 0.0);
+    Tin tin;
+    for (int k = 0; k < n; ++k) {
+        tin.addTriangle(apex, rim[static_cast<std::size_t>(k)], rim[static_cast<std::size_t>(k) + 1]);
+    }
+    return tin;
+}
+
+// A plane that crosses the uneven ground.
+double tilted(double x, double y)
+{
+    return 98.0 + 0.04 * (x - 30.0) - 0.01 * (y - 30.0);
+}
+
+// The pairs of triangles of a and b whose rectangles meet, counted one by one.
+std::size_t rectanglePairs(Tin const& a, Tin const& b)
+{
+    auto const box = [](tin::core::Triangle const& t) {
+        std::array<double, 4> r{t.point(0)->x(), t.point(0)->y(), t.point(0)->x(), t.point(0)->y()};
+        for (int k = 1; k < 3; ++k) {
+            r = {std::min(r[0], t.point(k)->x()), std::min(r[1], t.point(k)->y()), std::max(r[2], t.point(k)->x()),
+                 std::max(r[3], t.point(k)->y())};
+        }
+        return r;
+    };
+    std::vector<std::array<double, 4>> boxes;
+    for (auto const& t : b.allTriangles()) {
+        boxes.push_back(box(*t));
+    }
+    std::size_t count = 0;
+    for (auto const& t : a.allTriangles()) {
+        auto const r = box(*t);
+        for (auto const& q : boxes) {
+            count += r[0] <= q[2] && q[0] <= r[2] && r[1] <= q[3] && q[1] <= r[3] ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(TinDifferencesTest, FanOfLongSliversOverAGridAgreesWithTheDefinition)
+{
+    // Slivers from one corner across a grid on uneven ground, and across a survey; the whole,
+    // and within a drawn L.
+    Tin const slivers = fan(60.0, 500, &tilted);
+    Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 12, &uneven);
+    Tin const ground = survey(&uneven, 31);
+    for (Tin const* base : {&grid, &ground}) {
+        cutfilltest::CutFill const expected = cutfilltest::integrate(*base, slivers);
+        ASSERT_GT(expected.fill, 100.0);
+        ASSERT_GT(expected.cut, 100.0);
+        expectAgreesWithTheDefinition(*base, slivers);
+        expectAgreesWithTheDefinition(slivers, *base);
+    }
+    tin::core::Polygon l;
+    for (auto const& [x, y] : {std::make_pair(5.0, 3.0), std::make_pair(58.0, 3.0), std::make_pair(58.0, 20.0),
+                               std::make_pair(22.0, 20.0), std::make_pair(22.0, 57.0), std::make_pair(5.0, 57.0)}) {
+        l.addPoint(tin::core::Point2D(X0 + x, Y0 + y));
+    }
+    std::vector<cutfilltest::ConvexPart> const parts = {
+        {{X0 + 5, Y0 + 3}, {X0 + 58, Y0 + 3}, {X0 + 58, Y0 + 20}, {X0 + 5, Y0 + 20}},
+        {{X0 + 5, Y0 + 20}, {X0 + 22, Y0 + 20}, {X0 + 22, Y0 + 57}, {X0 + 5, Y0 + 57}}};
+    Tin const region = tin::util::PolygonToTin::convert(l);
+    expectAgreesWithTheDefinition(grid, slivers, parts, &region);
+    expectAgreesWithTheDefinition(slivers, grid, parts, &region);
+}
+
+// The cost of a comparison follows the pairs of triangles that share area. A fan of long
+// diagonal slivers over a grid: the pairs whose rectangles meet are many times the pairs that
+// share area; the pairs looked at may not be. The same for two ordinary surveys, and within a
+// drawn region.
+TEST(TinDifferencesTest, PairsLookedAtFollowThePairsThatShareAreaNotTheirRectangles)
+{
+    Tin const slivers = fan(60.0, 3000, &tilted);
+    Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 24, &uneven);
+    TinDifferences::PairCounts const counts = TinDifferences::countPairs(grid, slivers, nullptr);
+    ASSERT_GT(counts.sharingArea, 3000u * 24u);
+    EXPECT_GT(rectanglePairs(grid, slivers), 8 * counts.sharingArea) << "the slivers' rectangles hold most of the grid";
+    EXPECT_LE(counts.lookedAt, 3 * counts.sharingArea);
+    TinDifferences::PairCounts const back = TinDifferences::countPairs(slivers, grid, nullptr);
+    EXPECT_EQ(back.sharingArea, counts.sharingArea);
+    EXPECT_LE(back.lookedAt, 3 * back.sharingArea);
+
+    // Two jittered surveys: a few pairs looked at per pair that shares area, fewer than the
+    // pairs of rectangles.
+    Tin const first = survey(&uneven, 41);
+    Tin const second = survey(&sloped, 43);
+    TinDifferences::PairCounts const ordinary = TinDifferences::countPairs(first, second, nullptr);
+    EXPECT_GT(ordinary.sharingArea, first.allTriangles().size());
+    EXPECT_LE(ordinary.lookedAt, 3 * ordinary.sharingArea);
+
+    tin::core::Polygon strip;
+    for (auto const& [x, y] : {std::make_pair(2.0, 0.0), std::make_pair(30.0, 27.0), std::make_pair(28.0, 30.0),
+                               std::make_pair(0.0, 3.0)}) {
+        strip.addPoint(tin::core::Point2D(X0 + x, Y0 + y));
+    }
+    Tin const region = tin::util::PolygonToTin::convert(strip);
+    TinDifferences::PairCounts const within = TinDifferences::countPairs(grid, slivers, &region);
+    EXPECT_LE(within.lookedAt, 3 * within.sharingArea);
+    EXPECT_LT(within.sharingArea, counts.sharingArea);
+}
+
+namespace {
+
+// A 12 x 12 grid patch over [0, 60]^2 on `ground` with what real TINs hold: a hole (the cells
+// of columns and rows 3 to 4), a non-convex outline (the cells of columns 9 to 11, rows 9 to
+// 11, cut off the corner), a separate part (the cells of columns and rows 6 to 7, ringed by
+// missing cells) and, when `step` is not 0, a vertical step along x = 30 below y = 25: the
+// cells east of the line and below y = 25 stand on vertices of their own, `step` higher, at
+// the same plan positions as their neighbours' vertices.
+Tin holedSteppedAndParted(double (*ground)(double, double), double step)
+{
+    int const n = 12;
+    double const cell = 5.0;
+    std::vector<overlaytest::Vertex> vertices;
+    std::map<std::pair<int, int>, int> west, east;
+    auto vertex = [&](int i, int j, bool raised) {
+        auto& table = raised ? east : west;
+        auto const found = table.find({i, j});
+        if (found != table.end()) {
+            return found->second;
+        }
+        double const x = cell * i, y = cell * j;
+        vertices.push_back({X0 + x, Y0 + y, ground(x, y) + (raised ? step : 0.0)});
+        return table[{i, j}] = static_cast<int>(vertices.size()) - 1;
+    };
+    auto within = [](int i, int j, int lo, int hi) { return i >= lo && i <= hi && j >= lo && j <= hi; };
+    std::vector<overlaytest::Corners> triangles;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            bool const hole = within(i, j, 3, 4);
+            bool const corner = i >= 9 && j >= 9;
+            bool const ring = within(i, j, 5, 8) && !within(i, j, 6, 7);
+            if (hole || corner || ring) {
+                continue;
+            }
+            bool const raised = step != 0.0 && i >= 6 && j < 5;
+            int const p = vertex(i, j, raised), q = vertex(i + 1, j, raised);
+            int const r = vertex(i + 1, j + 1, raised), s = vertex(i, j + 1, raised);
+            triangles.push_back({p, q, r});
+            triangles.push_back({p, r, s});
+        }
+    }
+    return overlaytest::makeTin(vertices, triangles);
+}
+
+}  // namespace
+
+TEST(TinDifferencesTest, HolesStepsOutlinesAndSeparatePartsAgreeWithTheDefinition)
+{
+    Tin const parted = holedSteppedAndParted(&uneven, 1.5);
+    // The step: two vertex objects at one plan position.
+    std::set<std::pair<double, double>> positions;
+    std::set<Point const*> objects;
+    for (auto const& t : parted.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            positions.insert({t->point(k)->x(), t->point(k)->y()});
+            objects.insert(t->point(k).get());
+        }
+    }
+    ASSERT_GT(objects.size(), positions.size());
+    // Slivers across the hole, the step, the cut corner and the separate part; a survey; a
+    // fan from the other corner whose slivers run along the step.
+    Tin const slivers = fan(60.0, 700, &tilted);
+    Tin const other = fan(60.0, 300, &sloped, true);
+    Tin const ground = survey(&sloped, 47);
+    for (Tin const* tin : {&slivers, &other, &ground}) {
+        cutfilltest::CutFill const expected = cutfilltest::integrate(parted, *tin);
+        ASSERT_GT(expected.fill + expected.cut, 10.0);
+        expectAgreesWithTheDefinition(parted, *tin);
+        expectAgreesWithTheDefinition(*tin, parted);
+    }
+    // Against the same without the step: fill is nil, cut is the step's 1.5 m over its 30 m x
+    // 25 m.
+    Tin const level = holedSteppedAndParted(&uneven, 0.0);
+    expectAgreesWithTheDefinition(parted, level);
+    bool ok = false;
+    double plus = -1.0, minus = 1.0;
+    TinDifferences::calculateDifferences(parted, level, &ok, &plus, &minus);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(plus, 0.0, 1e-6);
+    EXPECT_NEAR(minus, -1.5 * 30.0 * 25.0, 1e-6);
+}
+
+// The pairs are summed in blocks on helper threads; the sums must not depend on how many.
+TEST(TinDifferencesTest, SumsAreTheSameWhateverTheHelperThreads)
+{
+    // Ten thousand slivers look up the grid's triangles: blocks enough for the helpers.
+    Tin const slivers = fan(60.0, 10000, &tilted);
+    Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 10, &uneven);
+    tin::core::Polygon triangle;
+    for (auto const& [x, y] : {std::make_pair(1.0, 1.0), std::make_pair(59.0, 30.0), std::make_pair(20.0, 59.0)}) {
+        triangle.addPoint(tin::core::Point2D(X0 + x, Y0 + y));
+    }
+    Tin const region = tin::util::PolygonToTin::convert(triangle);
+    std::vector<std::array<double, 4>> sums;
+    for (int const helpers : {0, 1, 2}) {
+        tin::support::LaneThreads::setForTests(helpers);
+        std::array<double, 4> s{};
+        bool ok = false;
+        TinDifferences::calculateDifferences(grid, slivers, &ok, &s[0], &s[1]);
+        EXPECT_TRUE(ok);
+        TinDifferences::calculateDifferences(grid, slivers, region, &ok, &s[2], &s[3]);
+        EXPECT_TRUE(ok);
+        sums.push_back(s);
+    }
+    tin::support::LaneThreads::setForTests(-1);
+    EXPECT_GT(sums[0][0], 1.0);
+    EXPECT_LT(sums[0][1], -1.0);
+    EXPECT_GT(sums[0][2], 1.0);
+    EXPECT_LT(sums[0][3], -1.0);
+    for (std::size_t k = 1; k < sums.size(); ++k) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(sums[k][i], sums[0][i]) << k << " " << i;
+        }
+    }
+}
+
+namespace {
+
+// A strip 10 m wide and 60 m long along the diagonal of the survey square, cut along its
+// length into `across` slivers (two triangles each) from end to end, on z(x, y); `shift` moves
+// its inner long sides across.
+Tin stripAlongTheDiagonal(int across, double shift, double (*z)(double, double))
+{
+    double const c = std::sqrt(0.5);
+    std::vector<overlaytest::Vertex> vertices;
+    std::vector<overlaytest::Corners> triangles;
+    for (int j = 0; j <= across; ++j) {
+        double const v = 10.0 * j / across + (j > 0 && j < across ? shift : 0.0);
+        for (double const u : {0.0, 60.0}) {
+            double const x = 8.0 + c * (u - v), y = 2.0 + c * (u + v);
+            vertices.push_back({X0 + x, Y0 + y, z(x, y)});
+        }
+    }
+    for (int j = 0; j < across; ++j) {
+        int const s = 2 * j, e = 2 * j + 1;
+        triangles.push_back({s, e, e + 2});
+        triangles.push_back({s, e + 2, s + 2});
+    }
+    return overlaytest::makeTin(vertices, triangles);
+}
+
+}  // namespace
+
+// Two TINs of long slivers lying along each other: each sliver shares area with two or three
+// of the other's, but every cell along it holds hundreds of them.
+TEST(TinDifferencesTest, SliversAlongEachOtherLookAtTheirFewNeighboursOnly)
+{
+    Tin const first = stripAlongTheDiagonal(2000, 0.0, &uneven);
+    Tin const second = stripAlongTheDiagonal(1993, 0.3 * 10.0 / 2000, &tilted);
+    TinDifferences::PairCounts const counts = TinDifferences::countPairs(first, second, nullptr);
+    ASSERT_GT(counts.sharingArea, 4000u);
+    EXPECT_LE(counts.lookedAt, 3 * counts.sharingArea);
+    TinDifferences::PairCounts const back = TinDifferences::countPairs(second, first, nullptr);
+    EXPECT_EQ(back.sharingArea, counts.sharingArea);
+    EXPECT_LE(back.lookedAt, 3 * back.sharingArea);
+    Tin const fewer = stripAlongTheDiagonal(200, 0.0, &uneven);
+    Tin const others = stripAlongTheDiagonal(193, 0.3 * 10.0 / 200, &tilted);
+    expectAgreesWithTheDefinition(fewer, others);
+    expectAgreesWithTheDefinition(others, fewer);
+}
+
+// Under one large triangle lie separate parts of the other TIN (two islands and a ring round a
+// hole) that no neighbour joins: each is found, whichever TIN floods through the other.
+TEST(TinDifferencesTest, SeparatePartsUnderOneTriangleAreAllFound)
+{
+    std::vector<overlaytest::Vertex> corners;
+    for (auto const& [x, y] : {std::make_pair(0.0, 0.0), std::make_pair(60.0, 0.0), std::make_pair(0.0, 60.0)}) {
+        corners.push_back({X0 + x, Y0 + y, tilted(x, y)});
+    }
+    Tin const large = overlaytest::makeTin(corners, {{0, 1, 2}});
+    std::vector<overlaytest::Vertex> vertices;
+    std::vector<overlaytest::Corners> triangles;
+    // Cells of 2 m in three blocks: [4, 12] x [4, 12], [30, 36] x [2, 8] and the ring of
+    // [4, 20] x [30, 46] round the hole [8, 16] x [34, 42].
+    auto cell = [&](double x, double y) {
+        int const p = static_cast<int>(vertices.size());
+        for (auto const& [dx, dy] : {std::make_pair(0.0, 0.0), std::make_pair(2.0, 0.0), std::make_pair(2.0, 2.0),
+                                     std::make_pair(0.0, 2.0)}) {
+            vertices.push_back({X0 + x + dx, Y0 + y + dy, uneven(x + dx, y + dy)});
+        }
+        triangles.push_back({p, p + 1, p + 2});
+        triangles.push_back({p, p + 2, p + 3});
+    };
+    for (double y = 4.0; y < 12.0; y += 2.0) {
+        for (double x = 4.0; x < 12.0; x += 2.0) {
+            cell(x, y);
+        }
+    }
+    for (double y = 2.0; y < 8.0; y += 2.0) {
+        for (double x = 30.0; x < 36.0; x += 2.0) {
+            cell(x, y);
+        }
+    }
+    for (double y = 30.0; y < 46.0; y += 2.0) {
+        for (double x = 4.0; x < 20.0; x += 2.0) {
+            if (!(x >= 8.0 && x < 16.0 && y >= 34.0 && y < 42.0)) {
+                cell(x, y);
+            }
+        }
+    }
+    Tin const parts = overlaytest::makeTin(vertices, triangles);
+    cutfilltest::CutFill const expected = cutfilltest::integrate(large, parts);
+    ASSERT_GT(expected.fill + expected.cut, 100.0);
+    expectAgreesWithTheDefinition(large, parts);
+    expectAgreesWithTheDefinition(parts, large);
+    // The same parts against a fine grid, so that the parts' triangles are the ones that flood.
+    Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 40, &tilted);
+    expectAgreesWithTheDefinition(grid, parts);
+    expectAgreesWithTheDefinition(parts, grid);
 }
