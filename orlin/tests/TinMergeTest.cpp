@@ -709,6 +709,33 @@ TEST(TinMergeTest, CornersOfAnEarlierEditARoundingErrorAwayOpenNoCrackAtAVertica
     EXPECT_NEAR(planarArea(result), 400.0, 1e-9);
 }
 
+TEST(TinMergeTest, CornerOfTheOtherARoundingErrorBesideABaseVertexOpensNoHole)
+{
+    // The foot of a cut's side slope, computed a few units in the last place beside a grid
+    // vertex of the base, at another elevation: the overlay took the two for two points of the
+    // plane, its re-triangulation of the cut put a sliver between them that the point factory
+    // closed into one corner, and the cut's triangles beyond the sliver fell to no region. The
+    // result lost about a square metre (a hole in the edited TIN), or the merge failed.
+    auto const ground = [](double x, double y) { return 0.01 * x + 0.02 * y; };
+    Tin const base = grid(18, 42, 22, 46, 2, ground);
+    double const baseArea = planarArea(base);
+    for (auto const& [dx, dy] : std::vector<std::pair<double, double>>{
+             {1.8e-14, 2.1e-14}, {1e-13, 1e-12}, {0.0, 2.1e-14}, {0.0, 1e-12}, {5e-9, 0.0}}) {
+        SCOPED_TRACE(::testing::Message() << "corner at (22 - " << dx << ", 44 - " << dy << ")");
+        Tin const cut = makeTin({{17.0, 47.3, 4.13}, {17.2, 47.6, 2.13}, {22.0 - dx, 44.0 - dy, -1.87}, {25.75, 49.0, -1.7325}},
+                                {{0, 1, 2}, {2, 3, 1}});
+        using Operation = Tin (*)(Tin const&, Tin const&, bool*, Tin*, Tin*, Tin*);
+        for (Operation const operation : {Operation(&TinMerge::sub), Operation(&TinMerge::add)}) {
+            Outputs o;
+            Tin const result = operation(base, cut, &o.ok, &o.taken, &o.added, &o.removed);
+            ASSERT_TRUE(o.ok);
+            EXPECT_NEAR(planarArea(result), baseArea, 1e-9);
+            EXPECT_NEAR(planarArea(o.added), planarArea(o.removed), 1e-9);
+            expectChangeIsExactByObject(base, result, o.added, o.removed);
+        }
+    }
+}
+
 TEST(TinMergeTest, BaseOfPointsOfItsOwnKeepsEveryTriangleTheOtherDoesNotMeet)
 {
     // A base whose corners the point factory does not hold (made as shared points of its own):
