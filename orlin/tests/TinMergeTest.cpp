@@ -949,3 +949,45 @@ TEST(TinMergeTest, RidgeOverTheBaseRimAndAlongItsGridReadUnderItsOutlineMergesAs
     std::vector<Point2D> onGrid{{4.0, 9.5}, {14.0, 9.5}, {24.0, 9.5}};
     expectTheOutlineReadsAsTheRectangle(base, ridgeAlong(onGrid, false, ground), {});
 }
+
+TEST(TinMergeTest, BaseSliverAmidTheOtherButBeyondItsCellsIsNotLaidTwice)
+{
+    // A sliver of the base (5e-8 high, its middle corner 1 mm above the plane of its
+    // neighbours) in the middle of a ring: its rectangle meets no cell the ring meets, its
+    // three neighbours reach out under the ring. Read under the ring alone, the base had a hole
+    // there thinner than the overlay's tolerance, which the overlay filled again on the plane of
+    // the neighbour across the long side: a triangle over a new corner a millimetre below the
+    // base's, added over the sliver that stayed. The result held the sliver's area twice.
+    double const high = 10.0 + 5e-8;
+    std::vector<Vertex> const v{{-1, -1, 0}, {21, -1, 0}, {21, 21, 0}, {-1, 21, 0},
+                                {9, 10, 0},  {11, 10, 0}, {10, high, 1e-3}};
+    enum { Q0, Q1, Q2, Q3, A, B, C };
+    Tin const base = makeTin(v, {{A, B, C}, {Q0, B, A}, {Q0, Q1, B}, {Q1, Q2, B},
+                                 {B, Q2, C}, {C, Q2, Q3}, {C, Q3, A}, {A, Q3, Q0}});
+    ASSERT_NEAR(planarArea(base), 22.0 * 22.0, 1e-9);
+    // The square ring between 4 and 16 and 0 and 20, tilted so that add and sub both take some.
+    auto const tilt = [](double x, double) { return 0.2 * (x - 10.0); };
+    std::vector<Vertex> ring;
+    for (auto const& [x, y] : std::vector<std::pair<double, double>>{
+             {0, 0}, {20, 0}, {20, 20}, {0, 20}, {4, 4}, {16, 4}, {16, 16}, {4, 16}}) {
+        ring.push_back({x, y, tilt(x, y)});
+    }
+    Tin const other = makeTin(ring, {{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5},
+                                     {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}});
+    expectTheOutlineReadsAsTheRectangle(base, other, {});
+    bool ok = false;
+    Tin const result = TinMerge::add(base, other, &ok, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ok);
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> sides;
+    for (auto const& t : result.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            auto p = std::make_pair(t->point(k)->x(), t->point(k)->y());
+            auto q = std::make_pair(t->point(k + 1)->x(), t->point(k + 1)->y());
+            ++sides[std::minmax(p, q)];
+        }
+    }
+    for (auto const& [side, count] : sides) {
+        EXPECT_LE(count, 2) << "(" << side.first.first << ", " << side.first.second << ") ("
+                            << side.second.first << ", " << side.second.second << ")";
+    }
+}
