@@ -57,6 +57,16 @@ Tin2D::Tin2D(Point2DIRepository* repository, Edge2DFactory* edgeFactory)
 Tin2D::Tin2D(Tin const& tin, Point2DIRepository* repository, Edge2DFactory* edgeFactory)
     : Tin2D(repository, edgeFactory)
 {
+    // A vertex within the point tolerance of a stored point stands at that point: two vertex
+    // objects a rounding error apart (the two sides of a vertical step, a corner of the other
+    // TIN of an overlay computed beside a vertex of the first) are one position in the plane,
+    // as they are to the point factory, and leave no sliver of no area between them.
+    auto plane = [repository](std::shared_ptr<Point2DI> const& p) {
+        if (auto stored = repository->get(*p)) {
+            return stored;
+        }
+        return repository->addFuzzy(p, Point2DIRepository::DEFAULT_DELTA);
+    };
     auto const& triangles = tin.allTriangles();
     m_impl->m_triangles2D.reserve(triangles.size());
     m_impl->m_projected.reserve(triangles.size());
@@ -64,7 +74,7 @@ Tin2D::Tin2D(Tin const& tin, Point2DIRepository* repository, Edge2DFactory* edge
     for (auto const& t : triangles) {
         std::shared_ptr<Point2DI> v[3];
         for (int i = 0; i < 3; ++i) {
-            v[i] = repository->add(std::static_pointer_cast<Point2DI>(t->point(i)));
+            v[i] = plane(std::static_pointer_cast<Point2DI>(t->point(i)));
         }
         // The stored points are the repository's points at those positions, so the sides can
         // be taken from them directly.

@@ -22,16 +22,21 @@ class Triangle2D;
 // plane and can be matched by identity. Neither the repository nor the factory is owned:
 // both must outlive every Tin2D that uses them.
 //
-// A network made from a Tin remembers which 3-D edges each 2-D side stands for (one, or two
-// where two vertex objects of the TIN stand at one position). Sides can be numbered
+// A network made from a Tin puts a vertex that stands within the point tolerance of a point
+// already stored (1e-8 in x and in y, Point2DIRepository::DEFAULT_DELTA, the point factory's
+// tolerance) on that point, whichever TIN it came from: positions a rounding error apart are
+// one position in the plane. A triangle two of whose corners fall on one point is left out. It
+// remembers which 3-D edges each 2-D side stands for (one, or two where two vertex objects of
+// the TIN stand at one position). Sides can be numbered
 // (setEdgeIds); the number lives in the shared Edge2D, so networks that share sides share
 // numbers, and restoreEdgeIds puts this network's numbering back after another one changed
 // it. Only adding triangles changes a network; nothing removes them.
 class Tin2D {
 public:
     Tin2D(Point2DIRepository* repository, Edge2DFactory* edgeFactory);
-    // Projects every triangle of tin; O(n) in its triangles. The table behind originalEdges
-    // is sorted on its first use (O(n log n)).
+    // Projects every triangle of tin; O(n) in its triangles (an exact look-up per corner and a
+    // tolerance look-up per new position). The table behind originalEdges is sorted on its
+    // first use (O(n log n)).
     Tin2D(Tin const& tin, Point2DIRepository* repository, Edge2DFactory* edgeFactory);
     Tin2D(Tin2D const& other);
     Tin2D& operator=(Tin2D const& other);

@@ -112,6 +112,44 @@ TEST(Tin2DTest, OriginalEdgesAskedLateOrThroughACopy)
     EXPECT_TRUE(late.originalEdges(factory.factory(Point2D(5, 5), Point2D(1, 1))).empty());
 }
 
+TEST(Tin2DTest, CornersWithinThePointToleranceAreOnePointOfThePlane)
+{
+    // The second TIN's corner at (1, 1) was computed a few units in the last place away, at
+    // another elevation (a vertical step): in the plane it is the first TIN's point there, so
+    // that the two networks share the side x = 1 and no sliver lies between two points.
+    Tin left = twoTriangles(0);
+    Point const beside(1.0 - 1.8e-14, 1.0 + 2.1e-14, 7.0);
+    Tin right;
+    right.addTriangle(Point(1, 0, 7.0), Point(2, 0, 7.0), beside);
+    right.addTriangle(Point(2, 0, 7.0), Point(2, 1, 7.0), beside);
+    Point2DIRepository repository;
+    Edge2DFactory factory(&repository);
+    Tin2D first(left, &repository, &factory);
+    Tin2D second(right, &repository, &factory);
+    auto const corner = repository.get(Point2D(1, 1));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(repository.get(beside), nullptr);
+    int atCorner = 0;
+    for (auto const& t : second.triangles()) {
+        for (int i = 0; i < 3; ++i) {
+            atCorner += t->point(i) == corner ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(atCorner, 2);
+    auto const shared = factory.factory(Point2D(1, 0), Point2D(1, 1));
+    EXPECT_EQ(sidesOf(first).count(shared.get()), 1u);
+    EXPECT_EQ(sidesOf(second).count(shared.get()), 1u);
+
+    // Within one TIN: a triangle whose corners stand 5e-9 apart is left out (it has no area in
+    // the plane), one whose corners stand 2e-8 apart is not.
+    Tin own;
+    own.addTriangle(Point(3, 0, 0.0), Point(3.0 + 5e-9, 0, 1.0), Point(4, 1, 0.0));
+    own.addTriangle(Point(5, 0, 0.0), Point(5.0 + 2e-8, 0, 1.0), Point(6, 1, 0.0));
+    Tin2D ownNetwork(own, &repository, &factory);
+    ASSERT_EQ(ownNetwork.triangles().size(), 1u);
+    EXPECT_EQ(ownNetwork.triangles()[0]->point1()->x(), 5.0);
+}
+
 TEST(Tin2DTest, DegenerateAndEmptyNetworks)
 {
     Point2DIRepository repository;

@@ -709,6 +709,33 @@ TEST(TinMergeTest, CornersOfAnEarlierEditARoundingErrorAwayOpenNoCrackAtAVertica
     EXPECT_NEAR(planarArea(result), 400.0, 1e-9);
 }
 
+TEST(TinMergeTest, CornerOfTheOtherARoundingErrorBesideABaseVertexOpensNoHole)
+{
+    // The foot of a cut's side slope, computed a few units in the last place beside a grid
+    // vertex of the base, at another elevation: the overlay took the two for two points of the
+    // plane, its re-triangulation of the cut put a sliver between them that the point factory
+    // closed into one corner, and the cut's triangles beyond the sliver fell to no region. The
+    // result lost about a square metre (a hole in the edited TIN), or the merge failed.
+    auto const ground = [](double x, double y) { return 0.01 * x + 0.02 * y; };
+    Tin const base = grid(18, 42, 22, 46, 2, ground);
+    double const baseArea = planarArea(base);
+    for (auto const& [dx, dy] : std::vector<std::pair<double, double>>{
+             {1.8e-14, 2.1e-14}, {1e-13, 1e-12}, {0.0, 2.1e-14}, {0.0, 1e-12}, {5e-9, 0.0}}) {
+        SCOPED_TRACE(::testing::Message() << "corner at (22 - " << dx << ", 44 - " << dy << ")");
+        Tin const cut = makeTin({{17.0, 47.3, 4.13}, {17.2, 47.6, 2.13}, {22.0 - dx, 44.0 - dy, -1.87}, {25.75, 49.0, -1.7325}},
+                                {{0, 1, 2}, {2, 3, 1}});
+        using Operation = Tin (*)(Tin const&, Tin const&, bool*, Tin*, Tin*, Tin*);
+        for (Operation const operation : {Operation(&TinMerge::sub), Operation(&TinMerge::add)}) {
+            Outputs o;
+            Tin const result = operation(base, cut, &o.ok, &o.taken, &o.added, &o.removed);
+            ASSERT_TRUE(o.ok);
+            EXPECT_NEAR(planarArea(result), baseArea, 1e-9);
+            EXPECT_NEAR(planarArea(o.added), planarArea(o.removed), 1e-9);
+            expectChangeIsExactByObject(base, result, o.added, o.removed);
+        }
+    }
+}
+
 TEST(TinMergeTest, BaseOfPointsOfItsOwnKeepsEveryTriangleTheOtherDoesNotMeet)
 {
     // A base whose corners the point factory does not hold (made as shared points of its own):
@@ -921,4 +948,46 @@ TEST(TinMergeTest, RidgeOverTheBaseRimAndAlongItsGridReadUnderItsOutlineMergesAs
     expectTheOutlineReadsAsTheRectangle(base, ridgeAlong(across, false, ground), {});
     std::vector<Point2D> onGrid{{4.0, 9.5}, {14.0, 9.5}, {24.0, 9.5}};
     expectTheOutlineReadsAsTheRectangle(base, ridgeAlong(onGrid, false, ground), {});
+}
+
+TEST(TinMergeTest, BaseSliverAmidTheOtherButBeyondItsCellsIsNotLaidTwice)
+{
+    // A sliver of the base (5e-8 high, its middle corner 1 mm above the plane of its
+    // neighbours) in the middle of a ring: its rectangle meets no cell the ring meets, its
+    // three neighbours reach out under the ring. Read under the ring alone, the base had a hole
+    // there thinner than the overlay's tolerance, which the overlay filled again on the plane of
+    // the neighbour across the long side: a triangle over a new corner a millimetre below the
+    // base's, added over the sliver that stayed. The result held the sliver's area twice.
+    double const high = 10.0 + 5e-8;
+    std::vector<Vertex> const v{{-1, -1, 0}, {21, -1, 0}, {21, 21, 0}, {-1, 21, 0},
+                                {9, 10, 0},  {11, 10, 0}, {10, high, 1e-3}};
+    enum { Q0, Q1, Q2, Q3, A, B, C };
+    Tin const base = makeTin(v, {{A, B, C}, {Q0, B, A}, {Q0, Q1, B}, {Q1, Q2, B},
+                                 {B, Q2, C}, {C, Q2, Q3}, {C, Q3, A}, {A, Q3, Q0}});
+    ASSERT_NEAR(planarArea(base), 22.0 * 22.0, 1e-9);
+    // The square ring between 4 and 16 and 0 and 20, tilted so that add and sub both take some.
+    auto const tilt = [](double x, double) { return 0.2 * (x - 10.0); };
+    std::vector<Vertex> ring;
+    for (auto const& [x, y] : std::vector<std::pair<double, double>>{
+             {0, 0}, {20, 0}, {20, 20}, {0, 20}, {4, 4}, {16, 4}, {16, 16}, {4, 16}}) {
+        ring.push_back({x, y, tilt(x, y)});
+    }
+    Tin const other = makeTin(ring, {{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5},
+                                     {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}});
+    expectTheOutlineReadsAsTheRectangle(base, other, {});
+    bool ok = false;
+    Tin const result = TinMerge::add(base, other, &ok, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ok);
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> sides;
+    for (auto const& t : result.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            auto p = std::make_pair(t->point(k)->x(), t->point(k)->y());
+            auto q = std::make_pair(t->point(k + 1)->x(), t->point(k + 1)->y());
+            ++sides[std::minmax(p, q)];
+        }
+    }
+    for (auto const& [side, count] : sides) {
+        EXPECT_LE(count, 2) << "(" << side.first.first << ", " << side.first.second << ") ("
+                            << side.second.first << ", " << side.second.second << ")";
+    }
 }

@@ -376,13 +376,21 @@ bool sameElevations(core::Triangle const& a, core::Triangle const& b)
     return true;
 }
 
-// The triangle of base over the very vertex objects of t that the overlap TIN lacks, or null.
+// The triangle of base that the overlap TIN lacks and t stands for, or null: one over the very
+// vertex objects of t, or one at t's corner positions. The overlay fills a hole of the overlap
+// TIN thinner than its tolerance (a base sliver whose rectangle meets no cell of the other TIN,
+// between neighbours that do) with a triangle that takes a neighbour's plane: a corner of it
+// may stand a few microns above or below the base's vertex there, as a new vertex object.
 TrianglePtr baseTriangleOver(Tin const& base, core::Triangle const& t, Tin const& baseInOverlap)
 {
     VertexKey const key = vertexKey(t);
-    for (auto const& candidate : base.findTriangleFromPoint(t.point1())) {
-        if (vertexKey(*candidate) == key && !baseInOverlap.containsTriangle(candidate)) {
-            return candidate;
+    PositionKey const at = positionKey(t);
+    for (int k = 0; k < 3; ++k) {
+        for (auto const& candidate : base.findTriangleFromPoint(t.point(k))) {
+            if ((vertexKey(*candidate) == key || positionKey(*candidate) == at) &&
+                !baseInOverlap.containsTriangle(candidate)) {
+                return candidate;
+            }
         }
     }
     return nullptr;
@@ -444,8 +452,9 @@ Settlement settle(Assembly const& assembly, Tin const& base, Tin const& baseInOv
         if (s.result[k]) {
             continue;
         }
-        // A base triangle beyond the overlap rectangle: a sliver enclosed by triangles that
-        // meet it, whose hole in the overlap TIN the re-triangulation fills again.
+        // A base triangle the overlap TIN lacks (beyond the overlap rectangle, or away from the
+        // other's cells): a sliver enclosed by triangles that meet them, whose hole in the
+        // overlap TIN the re-triangulation fills again.
         if (auto const outside = baseTriangleOver(base, *t, baseInOverlap)) {
             s.result[k] = outside;
             if (listKept) {

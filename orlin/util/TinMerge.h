@@ -41,7 +41,9 @@ namespace util {
 // of a base triangle, or at the very corner positions and elevations of one (a base of points
 // the point factory does not hold), is no change: the result holds the base's triangle in its
 // place, so that the result is exactly the base less the removed plus the added triangles (by
-// object) and no triangle the other TIN does not meet is replaced.
+// object) and no triangle the other TIN does not meet is replaced. So is one at the corner
+// positions of a base triangle the merge did not read (a sliver amid read triangles, whose hole
+// the overlay fills again on a neighbour's plane), whatever its elevations.
 // Triangles are shared with their sources.
 //
 // *ok is false until the merge has succeeded; a failed triangulation or a GEOS topology error

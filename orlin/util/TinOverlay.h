@@ -22,8 +22,9 @@ namespace util {
 // TIN is then re-triangulated so that no triangle straddles a region boundary. Before tracing,
 // every edge of the arrangement is cut at each vertex of either TIN and each end of its edges
 // that lies on it (as the re-triangulations cut their constraints), so that overlapping
-// crossing segments become shared pieces and the regions are faces of a planar graph. A
-// crossing the overlay computes takes the position of a live point within the point factory's
+// crossing segments become shared pieces and the regions are faces of a planar graph. Vertices
+// of either TIN within the point factory's tolerance of each other are one point of the plane
+// (Tin2D), and a crossing the overlay computes takes the position of a live point within that
 // tolerance, so that both sides of a vertical step there stand at one position.
 //
 // Outputs, all replaced: regions (the trees as the processor left them) and, for each TIN, a
