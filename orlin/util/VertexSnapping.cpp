@@ -1033,12 +1033,24 @@ private:
                                             ring.begin() + static_cast<std::ptrdiff_t>(j) + 1);
             std::vector<PointPtr> other(ring.begin() + static_cast<std::ptrdiff_t>(j), ring.end());
             other.insert(other.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            if (clipEars(one, made) && clipEars(other, made) && kept()) {
+            // Both sides counter-clockwise: the chord runs inside the polygon.
+            if (polygonArea(one) > 0.0 && polygonArea(other) > 0.0 && clipEars(one, made) && clipEars(other, made) &&
+                kept()) {
                 return true;
             }
             made->resize(before);
         }
         return false;
+    }
+
+    // Twice the signed plan area of the polygon (positive counter-clockwise).
+    static double polygonArea(std::vector<PointPtr> const& polygon)
+    {
+        double sum = 0.0;
+        for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+            sum += doubleArea(*polygon[0], *polygon[k], *polygon[k + 1]);
+        }
+        return sum;
     }
 
     static double distanceToSegment(Point const& p, Point const& a, Point const& b)
