@@ -14,9 +14,10 @@
 // coordinates, so that a project read back from its files (new objects at the same places) adds
 // nothing.
 //
-// Cost: sorting the TIN's vertices and sides, and for each side the vertices in the cells of a
-// coarse grid along it (all of them for a side the step added, those the step added for the
-// others): a few milliseconds for a TIN of ten thousand triangles.
+// Cost: sorting the TIN's vertices, sides and triangles (a sequence makes that once a step, the
+// state after one step being the state before the next), and for each side near what the step
+// added the vertices in the cells of a coarse grid along it (every vertex for a side the step
+// added, those the step added for the others): a few milliseconds for ten thousand triangles.
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Tin.h"
@@ -184,12 +185,16 @@ struct EditCleanness {
     /// What `after` added to `before` that is not clean; `groups` are the exempt groups.
     static EditCleanness of(const tin::core::Tin& after, const State& before, const std::vector<Group>& groups)
     {
+        return of(after, stateOf(after), before, groups);
+    }
+
+    /// As above, with `after`'s state made already (a sequence keeps it as the next step's
+    /// `before`).
+    static EditCleanness of(const tin::core::Tin& after, const State& afterState, const State& before,
+                            const std::vector<Group>& groups)
+    {
         EditCleanness found;
-        std::set<Vertex> vertices;
         for (const auto& t : after.allTriangles()) {
-            for (int v = 0; v < 3; ++v) {
-                vertices.insert(vertexOf(*t->point(v)));
-            }
             if (before.triangles.count(cornersOf(*t)) == 0) {
                 found.clockwise += doubleSignedArea(*t) > 0.0 ? 0 : 1;
                 const double height = heightOf(*t);
@@ -200,11 +205,22 @@ struct EditCleanness {
                 }
             }
         }
-        // Every vertex in cells of NEAR: a vertex's near ones lie in the 3 x 3 cells around it.
+        // The added vertices, and the others near them in cells of NEAR: a vertex's near ones
+        // lie in the 3 x 3 cells around it.
+        std::vector<const Vertex*> added;
+        Box reach;
+        for (const Vertex& v : afterState.vertices) {
+            if (before.vertices.count(v) == 0) {
+                added.push_back(&v);
+                reach.add(v[0], v[1], NEAR);
+            }
+        }
         const auto cellOf = [](double c) { return static_cast<std::int64_t>(std::floor(c / NEAR)); };
         std::map<std::pair<std::int64_t, std::int64_t>, std::vector<const Vertex*>> cells;
-        for (const Vertex& v : vertices) {
-            cells[{cellOf(v[0]), cellOf(v[1])}].push_back(&v);
+        for (const Vertex& v : afterState.vertices) {
+            if (reach.holds(v[0], v[1])) {
+                cells[{cellOf(v[0]), cellOf(v[1])}].push_back(&v);
+            }
         }
         const auto exempt = [&](const Vertex& a, const Vertex& b) {
             if (std::fabs(a[0] - b[0]) <= SAME_POSITION && std::fabs(a[1] - b[1]) <= SAME_POSITION) {
@@ -214,10 +230,8 @@ struct EditCleanness {
                 return g.holds({a[0], a[1]}) && g.holds({b[0], b[1]});
             });
         };
-        for (const Vertex& v : vertices) {
-            if (before.vertices.count(v) != 0) {
-                continue;
-            }
+        for (const Vertex* added1 : added) {
+            const Vertex& v = *added1;
             const std::int64_t i = cellOf(v[0]), j = cellOf(v[1]);
             for (std::int64_t di = -1; di <= 1; ++di) {
                 for (std::int64_t dj = -1; dj <= 1; ++dj) {
@@ -236,17 +250,34 @@ struct EditCleanness {
                 }
             }
         }
-        found.besideSides = besideSidesOf(after, vertices, before, groups);
+        found.besideSides = besideSidesOf(afterState, added, before, groups);
         return found;
     }
 
+    /// A plan rectangle, empty at first.
+    struct Box {
+        double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+        void add(double x, double y, double margin)
+        {
+            lowX = std::min(lowX, x - margin);
+            lowY = std::min(lowY, y - margin);
+            highX = std::max(highX, x + margin);
+            highY = std::max(highY, y + margin);
+        }
+        bool holds(double x, double y) const { return x >= lowX && x <= highX && y >= lowY && y <= highY; }
+        bool meets(double x0, double y0, double x1, double y1) const
+        {
+            return !(x1 < lowX || x0 > highX || y1 < lowY || y0 > highY);
+        }
+    };
+
     /// The vertices within NEAR of a side they do not end, where the vertex or the side is not
-    /// of `before`, but for the trios of one group.
-    static std::vector<Beside> besideSidesOf(const tin::core::Tin& after, const std::set<Vertex>& vertices,
+    /// of `before`, but for the vertex and the side's ends (or the end the vertex is a pair
+    /// with) of one group.
+    static std::vector<Beside> besideSidesOf(const State& after, const std::vector<const Vertex*>& addedVertices,
                                              const State& before, const std::vector<Group>& groups)
     {
         std::vector<Beside> found;
-        // Every vertex, and the added ones apart, in cells of CELL.
         using Cell = std::pair<std::int64_t, std::int64_t>;
         struct CellHash {
             std::size_t operator()(const Cell& c) const
@@ -255,17 +286,29 @@ struct EditCleanness {
             }
         };
         const auto cellOf = [](double c) { return static_cast<std::int64_t>(std::floor(c / CELL)); };
+        // The sides the step added, and where they and the added vertices lie.
+        std::vector<const SideEnds*> newSides, oldSides;
+        Box nearAdded, nearNew;
+        for (const Vertex* v : addedVertices) {
+            nearAdded.add((*v)[0], (*v)[1], NEAR);
+        }
+        for (const SideEnds& s : after.sides) {
+            if (before.holdsSide(s)) {
+                oldSides.push_back(&s);
+            } else {
+                newSides.push_back(&s);
+                nearNew.add(s[0], s[1], NEAR);
+                nearNew.add(s[3], s[4], NEAR);
+            }
+        }
+        // The added vertices, and every vertex near a new side, in cells of CELL.
         std::unordered_map<Cell, std::vector<const Vertex*>, CellHash> all, added;
-        double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
-        for (const Vertex& v : vertices) {
-            const Cell c{cellOf(v[0]), cellOf(v[1])};
-            all[c].push_back(&v);
-            if (before.vertices.count(v) == 0) {
-                added[c].push_back(&v);
-                lowX = std::min(lowX, v[0]);
-                lowY = std::min(lowY, v[1]);
-                highX = std::max(highX, v[0]);
-                highY = std::max(highY, v[1]);
+        for (const Vertex* v : addedVertices) {
+            added[{cellOf((*v)[0]), cellOf((*v)[1])}].push_back(v);
+        }
+        for (const Vertex& v : after.vertices) {
+            if (nearNew.holds(v[0], v[1])) {
+                all[{cellOf(v[0]), cellOf(v[1])}].push_back(&v);
             }
         }
         const auto samePlace = [](double ax, double ay, double bx, double by) {
@@ -276,19 +319,18 @@ struct EditCleanness {
                 return std::all_of(positions.begin(), positions.end(), [&](const Position& p) { return g.holds(p); });
             });
         };
-        for (const SideEnds& s : sidesOf(after)) {
-            const bool newSide = !before.holdsSide(s);
+        const auto visit = [&](const SideEnds& s, bool newSide) {
             const double x0 = std::min(s[0], s[3]) - NEAR, x1 = std::max(s[0], s[3]) + NEAR;
             const double y0 = std::min(s[1], s[4]) - NEAR, y1 = std::max(s[1], s[4]) + NEAR;
-            if (!newSide && (x1 < lowX || x0 > highX || y1 < lowY || y0 > highY)) {
-                continue;
+            if (!newSide && !nearAdded.meets(x0, y0, x1, y1)) {
+                return;
+            }
+            if (samePlace(s[0], s[1], s[3], s[4])) {
+                return;  // a vertical side: its vertices' own rule
             }
             const auto& grid = newSide ? all : added;
             const double dx = s[3] - s[0], dy = s[4] - s[1];
             const double length2 = dx * dx + dy * dy;
-            if (samePlace(s[0], s[1], s[3], s[4])) {
-                continue;  // a vertical side: its vertices' own rule
-            }
             for (std::int64_t i = cellOf(x0); i <= cellOf(x1); ++i) {
                 // The part of the side over this column of cells, widened by NEAR.
                 const double cx0 = std::max(x0, static_cast<double>(i) * CELL - NEAR);
@@ -331,6 +373,14 @@ struct EditCleanness {
                         }
                     }
                 }
+            }
+        };
+        for (const SideEnds* s : newSides) {
+            visit(*s, true);
+        }
+        if (!addedVertices.empty()) {
+            for (const SideEnds* s : oldSides) {
+                visit(*s, false);
             }
         }
         return found;

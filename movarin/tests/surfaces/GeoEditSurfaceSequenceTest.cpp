@@ -170,8 +170,9 @@ public:
     std::string run()
     {
         m_reopenAt = std::uniform_int_distribution<int>(1, m_steps - 1)(m_rng);
+        // Each step's TIN before is the one the step before checked.
+        m_before = EditCleanness::stateOf(edited());
         for (m_step = 1; m_step <= m_steps && m_fault.empty(); ++m_step) {
-            m_before = EditCleanness::stateOf(edited());
             m_refusedBefore = tin::util::VertexSnapping::refusedSoFar();
             if (m_step == m_reopenAt) {
                 reopen();
@@ -462,7 +463,9 @@ private:
             }
             groups.push_back(own);
         }
-        const EditCleanness cleanness = EditCleanness::of(edited(), m_before, groups);
+        EditCleanness::State after = EditCleanness::stateOf(edited());
+        const EditCleanness cleanness = EditCleanness::of(edited(), after, m_before, groups);
+        m_before = std::move(after);
         // A pair left by a snap that would have folded a triangle is counted, not failed; an
         // undo or redo that brings it back is not either.
         const std::size_t refused = tin::util::VertexSnapping::refusedSoFar() - m_refusedBefore;
