@@ -545,31 +545,45 @@ TEST(VertexSnappingTest, VertexJustOverAMillimetreFromAnotherButBesideItsSidesBe
 
 TEST(VertexSnappingTest, VertexHalfAMillimetreBesideASideGoesOntoItAndSplitsTheTriangleAcross)
 {
-    // The southern of two triangles on p - q split on v, 0.5 mm south of that side: v goes onto
-    // the side at its own height, the sliver (q, p, v) goes, and the northern triangle is split
-    // there in two.
-    PointPtr const p = at(0, 0), q = at(10, 0), n = at(5, 5, 1), s = at(5, -5, -1);
-    Tin tin;
-    TrianglePtr const north = tin.addTriangle(p, q, n);
-    TrianglePtr const south = tin.addTriangle(q, p, s);
-    PointPtr const v = at(5.2, -0.0005, 0.3);
-    VertexSnapping::Change change = replacing({south}, {{q, p, v}, {p, s, v}, {s, q, v}});
-    ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
+    // The southern of two triangles on p - q (at z 0) split on v, 0.5 mm south of that side:
+    // v goes onto the side at its own height, the sliver (q, p, v) goes, and the northern
+    // triangle is split there in two: on v itself when v stands within 1 mm of the side's
+    // height, else on a vertex of the side's height, a vertical step as where two vertices
+    // of other heights meet.
+    for (double const z : {0.0005, 0.3}) {
+        SCOPED_TRACE(z);
+        PointPtr const p = at(0, 0), q = at(10, 0), n = at(5, 5, 1), s = at(5, -5, -1);
+        Tin tin;
+        TrianglePtr const north = tin.addTriangle(p, q, n);
+        TrianglePtr const south = tin.addTriangle(q, p, s);
+        PointPtr const v = at(5.2, -0.0005, z);
+        VertexSnapping::Change change = replacing({south}, {{q, p, v}, {p, s, v}, {s, q, v}});
+        ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
 
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
-    EXPECT_EQ(outcome.split, 1u);
-    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
-    EXPECT_EQ(std::set<TrianglePtr>(change.removed.begin(), change.removed.end()), (std::set<TrianglePtr>{north, south}));
-    EXPECT_EQ(change.added.size(), 4u);
-    Tin const result = applied(tin, change);
-    EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
-    EXPECT_TRUE(allCounterClockwise(result));
-    EXPECT_TRUE(besidePairs(result).empty());
-    EXPECT_TRUE(nearPairs(result).empty());
-    EXPECT_GE(lowestHeight(result), 1e-3);
-    std::vector<PointPtr> const onSide = verticesAt(result, 5.2, 0.0);
-    ASSERT_EQ(onSide.size(), 1u);
-    EXPECT_EQ(onSide.front()->elevation(), 0.3);
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+        EXPECT_EQ(outcome.split, 1u);
+        EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+        EXPECT_EQ(std::set<TrianglePtr>(change.removed.begin(), change.removed.end()),
+                  (std::set<TrianglePtr>{north, south}));
+        EXPECT_EQ(change.added.size(), 4u);
+        Tin const result = applied(tin, change);
+        EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+        EXPECT_NEAR(outlineLength(result), outlineLength(tin), 1e-9) << "a crack along p - q";
+        EXPECT_TRUE(allCounterClockwise(result));
+        EXPECT_TRUE(besidePairs(result).empty());
+        EXPECT_TRUE(nearPairs(result).empty());
+        EXPECT_GE(lowestHeight(result), 1e-3);
+        std::set<double> heights;
+        for (PointPtr const& there : verticesAt(result, 5.2, 0.0)) {
+            heights.insert(there->elevation());
+        }
+        std::set<double> const expected = z < 1e-3 ? std::set<double>{z} : std::set<double>{0.0, z};
+        EXPECT_EQ(heights, expected);
+        // The northern half keeps its surface: (2.6, 2.5) lies in it, at z 0.5.
+        double elevation = 0.0;
+        ASSERT_TRUE(result.interpolatedElevation(Point2D(2.6, 2.5), &elevation));
+        EXPECT_NEAR(elevation, 0.5, z < 1e-3 ? 1e-3 : 1e-12);
+    }
 }
 
 TEST(VertexSnappingTest, SideHalfAMillimetreBesideAKeptVertexGoesThroughIt)

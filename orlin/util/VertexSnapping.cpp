@@ -1001,8 +1001,9 @@ private:
     {
         std::size_t const before = made->size();
         auto const kept = [&] {
-            return !m.closed ||
-                   keepsElevation(m, c, target, made->begin() + static_cast<std::ptrdiff_t>(before), made->end());
+            auto const begin = made->begin() + static_cast<std::ptrdiff_t>(before);
+            return (!m.closed || keepsElevation(m, c, target, begin, made->end())) &&
+                   (m_surfaceKeptWithin == 0.0 || keepsSurface(m, begin, made->end(), m_surfaceKeptWithin));
         };
         if (clipEars(m.ring, made) && kept()) {
             return true;
@@ -1051,6 +1052,60 @@ private:
             sum += doubleArea(*polygon[0], *polygon[k], *polygon[k + 1]);
         }
         return sum;
+    }
+
+    // Whether the new triangles give the polygon around a member that leaves the surface its
+    // triangles gave it, within `within` everywhere: at the member's position and where a side
+    // from it to a neighbour crosses a new side (the two surfaces are linear between).
+    template <typename Member, typename Iterator>
+    static bool keepsSurface(Member const& m, Iterator begin, Iterator end, double within)
+    {
+        Point const& v = *m.point;
+        bool placed = false;
+        for (auto it = begin; it != end && !placed; ++it) {
+            Point const& a = *(*it)[0];
+            Point const& b = *(*it)[1];
+            Point const& c = *(*it)[2];
+            double const whole = doubleArea(a, b, c);
+            double const u = doubleArea(v, b, c) / whole, w = doubleArea(a, v, c) / whole;
+            if (u >= -1e-9 && w >= -1e-9 && 1.0 - u - w >= -1e-9) {
+                double const z = u * a.elevation() + w * b.elevation() + (1.0 - u - w) * c.elevation();
+                if (std::fabs(z - v.elevation()) > within) {
+                    return false;
+                }
+                placed = true;
+            }
+        }
+        if (!placed) {
+            return false;
+        }
+        for (auto it = begin; it != end; ++it) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& p = *(*it)[static_cast<std::size_t>(k)];
+                Point const& q = *(*it)[static_cast<std::size_t>((k + 1) % 3)];
+                for (PointPtr const& neighbour : m.ring) {
+                    Point const& r = *neighbour;
+                    if (&r == &p || &r == &q) {
+                        continue;
+                    }
+                    // v + t (r - v) = p + s (q - p)
+                    double const denominator = (r.x() - v.x()) * (q.y() - p.y()) - (r.y() - v.y()) * (q.x() - p.x());
+                    if (denominator == 0.0) {
+                        continue;
+                    }
+                    double const t = ((p.x() - v.x()) * (q.y() - p.y()) - (p.y() - v.y()) * (q.x() - p.x())) / denominator;
+                    double const s = ((p.x() - v.x()) * (r.y() - v.y()) - (p.y() - v.y()) * (r.x() - v.x())) / denominator;
+                    if (t > 0.0 && t < 1.0 && s > 0.0 && s < 1.0) {
+                        double const before = v.elevation() + t * (r.elevation() - v.elevation());
+                        double const after = p.elevation() + s * (q.elevation() - p.elevation());
+                        if (std::fabs(after - before) > within) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+        return true;
     }
 
     static double distanceToSegment(Point const& p, Point const& a, Point const& b)
@@ -1209,6 +1264,8 @@ private:
         if (m_change.added.empty()) {
             return;
         }
+        // A vertex that leaves here keeps the surface around it, not only at its place.
+        m_surfaceKeptWithin = VertexSnapping::SAME_HEIGHT;
         std::vector<std::uint32_t> work(m_vertices.size());
         for (std::uint32_t v = 0; v < work.size(); ++v) {
             work[v] = v;
@@ -1426,6 +1483,16 @@ private:
         for (std::uint32_t const v : members) {
             movable = movable && isNew(v);
         }
+        // A new vertex that adds nothing to the surface (on a plane, or on a straight line
+        // whose elevations it follows) leaves first: no surface changes.
+        if (movable) {
+            m_surfaceKeptWithin = UNCHANGED;
+            bool const gone = dissolveAt(*s.vertex, touched);
+            m_surfaceKeptWithin = VertexSnapping::SAME_HEIGHT;
+            if (gone) {
+                return true;
+            }
+        }
         double const fx = s.a->x() + s.u * (s.b->x() - s.a->x());
         double const fy = s.a->y() + s.u * (s.b->y() - s.a->y());
         if (movable && !crowded(fx, fy, members) && splitAcross(s, members, true, touched)) {
@@ -1580,9 +1647,9 @@ private:
 
     // Drops the triangles at p's position over a - b and splits those across a - b at one
     // position: the foot of p with `move` (the vertices at p's position going there, each
-    // keeping its elevation), else p's own. A triangle across a side of the same two vertices
-    // takes the vertex of the dropped one; across a vertical step, the vertex there of the
-    // side's elevation (within SAME_HEIGHT), made when there is none. False, nothing changed,
+    // keeping its elevation), else p's own. A triangle across takes the vertex there of its
+    // side's elevation (within SAME_HEIGHT), made when there is none: a vertical step, as
+    // where two vertices meet, so that neither surface changes. False, nothing changed,
     // when a triangle would fold or lose its area, the outline would move, a made vertex is
     // one of the TIN, or the triangles made hold as many under NEAR high as those replaced.
     bool splitAcross(Beside const& s, std::vector<std::uint32_t> const& members, bool move,
@@ -1662,25 +1729,22 @@ private:
         // Each triangle across, in two.
         std::vector<std::array<PointPtr, 3>> halves;
         for (Across const& x : across) {
+            // The vertex there of the side's elevation, made when there is none (a vertical step).
             PointPtr at;
-            if (x.to == s.a && x.from == s.b) {
-                at = move ? becomes.at(s.vertex.get()) : s.vertex;
-            } else {
-                double const z = x.to->elevation() + s.u * (x.from->elevation() - x.to->elevation());
-                double bestDz = VertexSnapping::SAME_HEIGHT;
-                for (std::uint32_t const v : members) {
-                    PointPtr const& m = m_vertices[v].point;
-                    PointPtr const& there = move ? becomes.at(m.get()) : m;
-                    if (std::fabs(there->elevation() - z) <= bestDz) {
-                        bestDz = std::fabs(there->elevation() - z);
-                        at = there;
-                    }
+            double const z = x.to->elevation() + s.u * (x.from->elevation() - x.to->elevation());
+            double bestDz = VertexSnapping::SAME_HEIGHT;
+            for (std::uint32_t const v : members) {
+                PointPtr const& m = m_vertices[v].point;
+                PointPtr const& there = move ? becomes.at(m.get()) : m;
+                if (std::fabs(there->elevation() - z) <= bestDz) {
+                    bestDz = std::fabs(there->elevation() - z);
+                    at = there;
                 }
+            }
+            if (!at) {
+                at = fresh(z);
                 if (!at) {
-                    at = fresh(z);
-                    if (!at) {
-                        return false;
-                    }
+                    return false;
                 }
             }
             if (!hasArea(*x.from, *at, *x.apex) || !hasArea(*at, *x.to, *x.apex)) {
@@ -1812,6 +1876,8 @@ private:
     }
 
     static constexpr std::uint32_t NONE = 0xffffffffu;
+    // Elevations this near (m) are one surface: rounding of the edit's own arithmetic.
+    static constexpr double UNCHANGED = 1e-9;
 
     core::Tin const& m_tin;
     VertexSnapping::Change& m_change;
@@ -1834,6 +1900,8 @@ private:
     // first need: most edits leave none).
     std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_byPosition;
     bool m_positionsFiled = false;
+    // How near a vertex that leaves must keep the surface all around it (0: at its place only).
+    double m_surfaceKeptWithin = 0.0;
     VertexSnapping::Outcome m_outcome;
 };
 
