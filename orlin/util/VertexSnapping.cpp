@@ -954,6 +954,8 @@ private:
         } else if (!onSegment(m_clusters[c], members.front().ring.front()->x(), members.front().ring.front()->y(),
                               members.front().ring.back()->x(), members.front().ring.back()->y())) {
             return false;
+        } else if (members.size() == 1 && formerlyAt(*members.front().point)) {
+            return false;  // a vertex of the outline before the edit stays on it
         }
         std::vector<std::array<PointPtr, 3>> made;
         std::vector<std::uint32_t> around;

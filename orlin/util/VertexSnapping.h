@@ -41,23 +41,33 @@ namespace tin::util {
 //    at vertex positions of the TIN before the edit, or all three at vertex positions of the
 //    edit's own TIN. A vertex within NEAR of an end is that end's pair (the rule above); one
 //    whose nearest point lies within NEAR of an end, though the vertex itself is farther, is
-//    snapped onto that end as a pair (unless the two are exempt as a pair). Otherwise:
-//     - a new vertex (all the vertices at its position new, inside the TIN, its place on the
-//       side NEAR or more from every other vertex) goes onto the side, keeping its elevation:
-//       the triangle over the side and the vertex goes, and every triangle across the side is
-//       split there in two (a triangle the edit kept joins the removed ones);
+//    snapped onto that end as a pair (unless the two are exempt as a pair). Otherwise, in
+//    this order:
+//     - a new vertex (all the vertices at its position new) that adds nothing to the surface
+//       (the polygon around it triangulated again gives every point of it its elevation
+//       within 1e-9) leaves;
+//     - a new vertex (also inside the TIN, its place on the side NEAR or more from every
+//       other vertex) goes onto the side, keeping its elevation: the triangle over the side
+//       and the vertex goes, and every triangle across the side is split there in two (a
+//       triangle the edit kept joins the removed ones);
 //     - else the side goes through the vertex: the triangle over both goes, and each triangle
 //       across the side is split at the vertex's position;
-//       across a vertical step (the side's two positions held by other vertex objects) the
-//       split takes the vertex at that position within SAME_HEIGHT of the side's elevation
-//       there, made when there is none, so that the step stays closed;
-//     - else the new vertex, or a new end of the side, leaves and the polygon around it is
-//       triangulated again (as for two vertices).
-//    A split is made only where every triangle it makes runs counter-clockwise with area, the
-//    outline stays (a side of the outline takes a vertex onto it but never goes through one
-//    inside), and it leaves fewer triangles under NEAR high over their longest side than it
-//    replaces; a vertex none of this can mend is refused and counted (refusedSides), and
-//    stays. Vertices are taken by position, so the result does not follow the lists' order.
+//     - else the new vertex, or a new end of the side, leaves as for two vertices, the new
+//       triangles keeping the surface within SAME_HEIGHT everywhere around it, not only at
+//       its place;
+//     - else a vertex within 1.41 mm (NEAR times the square root of two) of the side's nearer
+//       end is snapped onto it as a pair.
+//    A triangle across is split on the vertex there within SAME_HEIGHT of the side's
+//    elevation, made when there is none: a vertical step, as where two vertices of other
+//    elevations meet, so that neither surface changes. A split is made only where every
+//    triangle it makes runs counter-clockwise with area, the outline stays (a side of the
+//    outline takes a vertex onto it but never goes through one inside), and it leaves fewer
+//    triangles under NEAR high over their longest side than it replaces. A vertex none of
+//    this can mend is refused and counted (refusedSides), and stays. Vertices are taken by
+//    position, so the result does not follow the lists' order.
+//  - Where a vertex leaves, the polygon around it is triangulated whole or, where that would
+//    not keep its elevation, in two along a chord through its place between two neighbours:
+//    a crease or a straight line of vertices goes on straight through.
 //  - A triangle the snapping leaves over the very vertex objects of a removed triangle is that
 //    triangle again: it leaves both lists.
 //
