@@ -613,19 +613,34 @@ TEST(VertexSnappingTest, SideHalfAMillimetreBesideAKeptVertexGoesThroughIt)
     }
 }
 
-TEST(VertexSnappingTest, VertexAndSideOfTheTinOrOfTheEditsOwnTinStayBesideEachOther)
+TEST(VertexSnappingTest, SliverOfTheTinMadeAgainOrOfTheEditsOwnTinStaysAndOneMadeOfOldVerticesIsMended)
 {
-    // Of the TIN: the two triangles (p, s, w) and (s, q, w) flipped over to (p, s, q) and
-    // (p, q, w), w 0.5 mm north of the new side p - q; all three were vertices before.
+    PointPtr const p = at(0, 0), q = at(10, 0), w = at(5, 0.0005), n = at(5, 5), s = at(5, -5);
+    // The TIN's sliver (p, q, w), w 0.5 mm north of p - q, made again with its apex raised (a
+    // new vertex at w's position): the sliver the TIN had, it stays.
     {
-        PointPtr const p = at(0, 0), q = at(10, 0), w = at(5, 0.0005), n = at(5, 5), s = at(5, -5);
+        Tin tin;
+        std::vector<TrianglePtr> const removed{tin.addTriangle(p, q, w), tin.addTriangle(q, n, w), tin.addTriangle(n, p, w)};
+        tin.addTriangle(q, p, s);
+        PointPtr const raised = at(5, 0.0005, 0.3);
+        VertexSnapping::Change change = replacing(removed, {{p, q, raised}, {q, n, raised}, {n, p, raised}});
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+        EXPECT_EQ(outcome.split + outcome.refusedSides, 0u);
+        EXPECT_EQ(change.added.size(), 3u);
+    }
+    // The TIN's triangles (p, s, w) and (s, q, w) flipped over to (p, s, q) and (p, q, w): all
+    // four vertices old, but the side p - q, 0.5 mm from w, new. Mended: the side goes through
+    // w, which gives the TIN's triangles back.
+    {
         Tin tin;
         tin.addTriangle(p, w, n);
         tin.addTriangle(w, q, n);
         VertexSnapping::Change change = replacing({tin.addTriangle(p, s, w), tin.addTriangle(s, q, w)}, {{p, s, q}, {p, q, w}});
         VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
-        EXPECT_EQ(outcome.split + outcome.refusedSides, 0u);
-        EXPECT_EQ(change.added.size(), 2u);
+        EXPECT_EQ(outcome.split, 1u);
+        EXPECT_EQ(outcome.refusedSides, 0u);
+        EXPECT_TRUE(change.added.empty());
+        EXPECT_TRUE(change.removed.empty());
     }
     // Of the edit's own TIN: v 0.5 mm north of u1 - u2, all three the surface's own vertices;
     // mended when they are not.

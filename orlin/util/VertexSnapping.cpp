@@ -1386,15 +1386,36 @@ private:
     bool keptAt(Point const& p) const { return vertexOfTinAt(p, true); }
     bool ownAt(Point const& p) const { return m_ownPositions.count(bitsOf(p.x(), p.y())) != 0; }
 
-    // Two vertices, or a vertex and a side, all at vertex positions of the TIN before the
-    // edit or all of the edit's own TIN.
+    // Two vertices both at vertex positions of the TIN before the edit, or both of the edit's
+    // own TIN.
     bool exemptPair(Point const& p, Point const& q) const
     {
         return (ownAt(p) && ownAt(q)) || (formerlyAt(p) && formerlyAt(q));
     }
+
+    // A vertex and a side all at vertex positions of the edit's own TIN, or as the TIN before
+    // the edit had them: a vertex at p's position and a side from a's position to b's. (Sides
+    // between old positions may be new: a vertex beside such a side is the edit's sliver.)
     bool exemptTrio(Point const& p, Point const& a, Point const& b) const
     {
-        return (ownAt(p) && ownAt(a) && ownAt(b)) || (formerlyAt(p) && formerlyAt(a) && formerlyAt(b));
+        return (ownAt(p) && ownAt(a) && ownAt(b)) || (formerlyAt(p) && formerSide(a, b));
+    }
+
+    // Whether a triangle of the TIN before the edit has corners at a's position and at b's.
+    bool formerSide(Point const& a, Point const& b) const
+    {
+        core::Rect const box(a.x() - SAME_POSITION, a.y() - SAME_POSITION, a.x() + SAME_POSITION, a.y() + SAME_POSITION);
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            bool atA = false, atB = false;
+            for (int k = 0; k < 3; ++k) {
+                atA = atA || samePlace(a, *t->point(k));
+                atB = atB || samePlace(b, *t->point(k));
+            }
+            if (atA && atB) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The gathered vertices by cells of NEAR, made at the first need.

@@ -37,12 +37,13 @@ namespace tin::util {
 //    ones). A snap none of this can make is refused and counted, and the pair stays.
 //  - Sides: then no vertex stays within NEAR in plan of a side it does not end, its nearest
 //    point on the side between the ends, where the vertex or the side is one the edit brings
-//    (a side no triangle of the TIN before the edit had), unless the vertex and both ends stand
-//    at vertex positions of the TIN before the edit, or all three at vertex positions of the
-//    edit's own TIN. A vertex within NEAR of an end is that end's pair (the rule above); one
-//    whose nearest point lies within NEAR of an end, though the vertex itself is farther, is
-//    snapped onto that end as a pair (unless the two are exempt as a pair). Otherwise, in
-//    this order:
+//    (a side no triangle of the TIN before the edit had), unless the TIN before the edit had a
+//    vertex at the vertex's position and a side between the side's two positions (the same
+//    sliver, made again: a side between old positions may be new), or all three stand at
+//    vertex positions of the edit's own TIN. A vertex within NEAR of an end is that end's
+//    pair (the rule above); one whose nearest point lies within NEAR of an end, though the
+//    vertex itself is farther, is snapped onto that end as a pair (unless the two are exempt
+//    as a pair). Otherwise, in this order:
 //     - a new vertex (all the vertices at its position new) that adds nothing to the surface
 //       (the polygon around it triangulated again gives every point of it its elevation
 //       within 1e-9) leaves;

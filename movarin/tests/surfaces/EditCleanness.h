@@ -110,12 +110,37 @@ struct EditCleanness {
     double lowest = HUGE_VAL;
     std::vector<Corners> sliverCorners;
 
-    /// Findings once accepted (a step refused a snap), which an undo or redo may bring back.
+    /// Findings once accepted (a step refused a snap), by plan positions: an undo or redo may
+    /// bring them back, and a brush stroke may raise or lower their vertices in place.
     struct Accepted {
-        std::set<std::pair<Vertex, Vertex>> near;
-        std::set<std::pair<Vertex, SideEnds>> besideSides;
-        std::set<Corners> slivers;
+        std::set<std::vector<double>> found;
     };
+
+    /// The plan positions of points, each point's sorted, then the points sorted.
+    static std::vector<double> planKey(std::vector<Position> points)
+    {
+        std::sort(points.begin(), points.end());
+        std::vector<double> key;
+        for (const Position& p : points) {
+            key.push_back(p.first);
+            key.push_back(p.second);
+        }
+        return key;
+    }
+    static std::vector<double> keyOf(const Pair& p)
+    {
+        return planKey({{p.added[0], p.added[1]}, {p.other[0], p.other[1]}});
+    }
+    static std::vector<double> keyOf(const Beside& b)
+    {
+        std::vector<double> key = planKey({{b.side[0], b.side[1]}, {b.side[3], b.side[4]}});
+        key.insert(key.begin(), {b.vertex[0], b.vertex[1]});
+        return key;
+    }
+    static std::vector<double> keyOf(const Corners& c)
+    {
+        return planKey({{c[0], c[1]}, {c[3], c[4]}, {c[6], c[7]}});
+    }
 
     static Vertex vertexOf(const tin::core::Point& p) { return {p.x(), p.y(), p.elevation()}; }
 
@@ -392,12 +417,14 @@ struct EditCleanness {
     void accept(Accepted* accepted) const
     {
         for (const Pair& p : near) {
-            accepted->near.insert(std::minmax(p.added, p.other));
+            accepted->found.insert(keyOf(p));
         }
         for (const Beside& b : besideSides) {
-            accepted->besideSides.insert({b.vertex, b.side});
+            accepted->found.insert(keyOf(b));
         }
-        accepted->slivers.insert(sliverCorners.begin(), sliverCorners.end());
+        for (const Corners& c : sliverCorners) {
+            accepted->found.insert(keyOf(c));
+        }
     }
 
     /// What this found that `accepted` does not hold.
@@ -406,17 +433,17 @@ struct EditCleanness {
         EditCleanness left;
         left.clockwise = clockwise;
         for (const Pair& p : near) {
-            if (accepted.near.count(std::minmax(p.added, p.other)) == 0) {
+            if (accepted.found.count(keyOf(p)) == 0) {
                 left.near.push_back(p);
             }
         }
         for (const Beside& b : besideSides) {
-            if (accepted.besideSides.count({b.vertex, b.side}) == 0) {
+            if (accepted.found.count(keyOf(b)) == 0) {
                 left.besideSides.push_back(b);
             }
         }
         for (const Corners& c : sliverCorners) {
-            if (accepted.slivers.count(c) == 0) {
+            if (accepted.found.count(keyOf(c)) == 0) {
                 ++left.slivers;
                 left.sliverCorners.push_back(c);
                 left.lowest = lowest;
