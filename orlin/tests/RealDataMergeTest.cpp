@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,8 +123,29 @@ protected:
     }
 
     // Inside the channel the result is the lower (cut) or higher (fill) of the two surfaces, or
-    // the channel itself (overwrite); outside it the ground, or nothing after an overwrite.
+    // the channel itself (overwrite); outside it the ground, or nothing after an overwrite. The
+    // merge may move a vertex it brings by up to 1 mm in plan (onto another, or onto a side
+    // beside it), keeping its elevation: the result may differ there by the surfaces' rise over
+    // 1 mm.
     enum class Take { Lower, Higher, Designed };
+
+    // The most either surface rises over 1 mm around p (m).
+    static double riseOverAMillimetre(const Point& p) {
+        double rise = 0.0;
+        for (const Tin* tin : {s_ground, s_channel}) {
+            double z = 0.0;
+            if (!tin->interpolatedElevation(p, &z)) {
+                continue;
+            }
+            for (const auto& [dx, dy] : {std::pair{1e-3, 0.0}, {-1e-3, 0.0}, {0.0, 1e-3}, {0.0, -1e-3}}) {
+                double there = 0.0;
+                if (tin->interpolatedElevation(Point(p.x() + dx, p.y() + dy), &there)) {
+                    rise = std::max(rise, std::fabs(there - z));
+                }
+            }
+        }
+        return rise;
+    }
 
     static void expectEnvelope(const Tin& result, Take take) {
         const tin::core::Rect box = s_ground->boundingRect();
@@ -149,7 +171,7 @@ protected:
                 const double expected = !inChannel              ? ground
                                         : take == Take::Lower ? std::min(ground, designed)
                                                               : std::max(ground, designed);
-                EXPECT_NEAR(merged, expected, 1e-6) << x << ", " << y;
+                EXPECT_NEAR(merged, expected, 1e-6 + 2.0 * riseOverAMillimetre(p)) << x << ", " << y;
             }
         }
         EXPECT_GT(inside, 100);

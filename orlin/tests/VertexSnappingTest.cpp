@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -96,6 +97,103 @@ std::vector<std::pair<Point const*, Point const*>> nearPairs(Tin const& tin)
     return pairs;
 }
 
+// A vertex of the TIN within 1 mm in plan of a side it does not end.
+struct BesidePair {
+    Point const* vertex;
+    Point const* a;
+    Point const* b;
+    double distance;
+};
+
+// The vertices of the TIN within 1 mm in plan of a side they do not end, their nearest point on
+// it between its ends and 1 mm or more from both (nearer, the two are a pair of vertices), by
+// brute force.
+std::vector<BesidePair> besidePairs(Tin const& tin)
+{
+    std::set<std::pair<Point const*, Point const*>> sides;
+    std::set<Point const*> vertices;
+    for (auto const& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            vertices.insert(t->point(k).get());
+            sides.insert(std::minmax(t->point(k).get(), t->point(k + 1).get()));
+        }
+    }
+    std::vector<BesidePair> pairs;
+    for (Point const* v : vertices) {
+        for (auto const& [a, b] : sides) {
+            double const dx = b->x() - a->x(), dy = b->y() - a->y();
+            double const length = std::hypot(dx, dy);
+            double const u = ((v->x() - a->x()) * dx + (v->y() - a->y()) * dy) / (length * length);
+            double const d = std::fabs((v->x() - a->x()) * dy - (v->y() - a->y()) * dx) / length;
+            if (u > 0.0 && u < 1.0 && d < 1e-3 && std::hypot(v->x() - a->x(), v->y() - a->y()) >= 1e-3 &&
+                std::hypot(v->x() - b->x(), v->y() - b->y()) >= 1e-3) {
+                pairs.push_back({v, a, b, d});
+            }
+        }
+    }
+    return pairs;
+}
+
+// The least plan height of a triangle of the TIN over its longest side.
+double lowestHeight(Tin const& tin)
+{
+    double lowest = HUGE_VAL;
+    for (auto const& t : tin.allTriangles()) {
+        double longest = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            longest = std::max(longest, std::hypot(t->point(k + 1)->x() - t->point(k)->x(),
+                                                   t->point(k + 1)->y() - t->point(k)->y()));
+        }
+        lowest = std::min(lowest, 2.0 * std::fabs(signedArea(*t)) / longest);
+    }
+    return lowest;
+}
+
+// The length of the sides that one triangle has, sides told by the plan positions of their
+// ends (the two sides of a vertical step are one).
+double outlineLength(Tin const& tin)
+{
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> sides;
+    for (auto const& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            std::pair<double, double> const a{t->point(k)->x(), t->point(k)->y()};
+            std::pair<double, double> const b{t->point(k + 1)->x(), t->point(k + 1)->y()};
+            ++sides[std::minmax(a, b)];
+        }
+    }
+    double length = 0.0;
+    for (auto const& [side, count] : sides) {
+        if (count == 1) {
+            length += std::hypot(side.second.first - side.first.first, side.second.second - side.first.second);
+        }
+        EXPECT_LE(count, 2) << "a side of three triangles";
+    }
+    return length;
+}
+
+// The vertices of the TIN at plan position (x, y), within 1e-9.
+std::vector<PointPtr> verticesAt(Tin const& tin, double x, double y)
+{
+    std::vector<PointPtr> found;
+    for (auto const& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            PointPtr const& p = t->point(k);
+            if (std::fabs(p->x() - x) <= 1e-9 && std::fabs(p->y() - y) <= 1e-9 &&
+                std::find(found.begin(), found.end(), p) == found.end()) {
+                found.push_back(p);
+            }
+        }
+    }
+    return found;
+}
+
+// Every triangle of the TIN counter-clockwise.
+bool allCounterClockwise(Tin const& tin)
+{
+    return std::all_of(tin.allTriangles().begin(), tin.allTriangles().end(),
+                       [](TrianglePtr const& t) { return signedArea(*t) > 0.0; });
+}
+
 // A 10 m square of four triangles around its centre W (5, 5) at z 2; the change splits the
 // southern triangle on a vertex v at (x, y, z).
 struct SplitSquare {
@@ -160,8 +258,8 @@ TEST(VertexSnappingTest, HeightsOneMillimetreApartMergeAndOnePointOneMillimetreA
     ASSERT_EQ(beyond.change.added.size(), 1u);
     EXPECT_NE(beyond.change.added.front()->point3(), beyond.w);
 
-    // One millimetre away in plan is far enough.
-    SplitSquare apart(5.0, 4.999, 2.0);
+    // 1.5 mm away in plan is far enough: 1.06 mm from the sides to w as well.
+    SplitSquare apart(5.0, 4.9985, 2.0);
     EXPECT_EQ(VertexSnapping::clean(apart.tin, &apart.change).snapped, 0u);
     EXPECT_EQ(apart.change.added.size(), 3u);
 }
@@ -214,7 +312,10 @@ TEST(VertexSnappingTest, SnapThatWouldFoldATriangleIsRefusedAndCounted)
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     EXPECT_EQ(outcome.refused, 1u);
     EXPECT_EQ(outcome.snapped, 0u);
-    EXPECT_EQ(VertexSnapping::refusedSoFar(), tally + 1);
+    // The surface's two triangles are slivers as well (mUp 5 micrometres beside pUp - x, qUp
+    // 35 beside mUp - x), on the outline and with no vertex to spare: refused too.
+    EXPECT_EQ(outcome.refusedSides, 2u);
+    EXPECT_EQ(VertexSnapping::refusedSoFar(), tally + 3);
     EXPECT_EQ(change.added, before);
 }
 
@@ -428,4 +529,232 @@ TEST(VertexSnappingTest, MergeOfAPatchHalfAMillimetreBesideBaseVerticesLeavesNoP
     EXPECT_DOUBLE_EQ(z, 1.0);
     ASSERT_TRUE(result.interpolatedElevation(Point2D(1, 5), &z));
     EXPECT_DOUBLE_EQ(z, 0.0);
+}
+
+TEST(VertexSnappingTest, VertexJustOverAMillimetreFromAnotherButBesideItsSidesBecomesIt)
+{
+    // v is 1 mm south of w, 0.71 mm from the sides from w to the square's southern corners:
+    // the triangles on those sides would be slivers. v goes onto w.
+    SplitSquare s(5.0, 4.999, 2.0);
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(s.tin, &s.change);
+    EXPECT_EQ(outcome.snapped, 1u);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    EXPECT_TRUE(s.change.added.empty());
+    EXPECT_TRUE(s.change.removed.empty());
+}
+
+TEST(VertexSnappingTest, VertexHalfAMillimetreBesideASideGoesOntoItAndSplitsTheTriangleAcross)
+{
+    // The southern of two triangles on p - q (at z 0) split on v, 0.5 mm south of that side:
+    // v goes onto the side at its own height, the sliver (q, p, v) goes, and the northern
+    // triangle is split there in two: on v itself when v stands within 1 mm of the side's
+    // height, else on a vertex of the side's height, a vertical step as where two vertices
+    // of other heights meet.
+    for (double const z : {0.0005, 0.3}) {
+        SCOPED_TRACE(z);
+        PointPtr const p = at(0, 0), q = at(10, 0), n = at(5, 5, 1), s = at(5, -5, -1);
+        Tin tin;
+        TrianglePtr const north = tin.addTriangle(p, q, n);
+        TrianglePtr const south = tin.addTriangle(q, p, s);
+        PointPtr const v = at(5.2, -0.0005, z);
+        VertexSnapping::Change change = replacing({south}, {{q, p, v}, {p, s, v}, {s, q, v}});
+        ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
+
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+        EXPECT_EQ(outcome.split, 1u);
+        EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+        EXPECT_EQ(std::set<TrianglePtr>(change.removed.begin(), change.removed.end()),
+                  (std::set<TrianglePtr>{north, south}));
+        EXPECT_EQ(change.added.size(), 4u);
+        Tin const result = applied(tin, change);
+        EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+        EXPECT_NEAR(outlineLength(result), outlineLength(tin), 1e-9) << "a crack along p - q";
+        EXPECT_TRUE(allCounterClockwise(result));
+        EXPECT_TRUE(besidePairs(result).empty());
+        EXPECT_TRUE(nearPairs(result).empty());
+        EXPECT_GE(lowestHeight(result), 1e-3);
+        std::set<double> heights;
+        for (PointPtr const& there : verticesAt(result, 5.2, 0.0)) {
+            heights.insert(there->elevation());
+        }
+        std::set<double> const expected = z < 1e-3 ? std::set<double>{z} : std::set<double>{0.0, z};
+        EXPECT_EQ(heights, expected);
+        // The northern half keeps its surface: (2.6, 2.5) lies in it, at z 0.5.
+        double elevation = 0.0;
+        ASSERT_TRUE(result.interpolatedElevation(Point2D(2.6, 2.5), &elevation));
+        EXPECT_NEAR(elevation, 0.5, z < 1e-3 ? 1e-3 : 1e-12);
+    }
+}
+
+TEST(VertexSnappingTest, SideHalfAMillimetreBesideAKeptVertexGoesThroughIt)
+{
+    // A square around its centre w, re-triangulated with the new side x - y across it, 0.5 mm
+    // north of w: the sliver (w, y, x) goes, and the triangle north of x - y is split at w.
+    PointPtr const a = at(0, 0), b = at(10, 0), c = at(10, 10), d = at(0, 10), w = at(5, 5);
+    Tin tin;
+    tin.addTriangle(a, b, w);
+    std::vector<TrianglePtr> const removed{tin.addTriangle(b, c, w), tin.addTriangle(c, d, w), tin.addTriangle(d, a, w)};
+    PointPtr const x = at(0, 5.0005), y = at(10, 5.0005);
+    VertexSnapping::Change change = replacing(removed, {{b, y, w}, {w, y, x}, {a, w, x}, {x, y, c}, {x, c, d}});
+    ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.split, 1u);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_NEAR(planArea(result), 100.0, 1e-9);
+    EXPECT_TRUE(allCounterClockwise(result));
+    EXPECT_TRUE(besidePairs(result).empty());
+    EXPECT_GE(lowestHeight(result), 1e-3);
+    for (auto const& t : result.allTriangles()) {
+        bool const holdsX = t->point1() == x || t->point2() == x || t->point3() == x;
+        bool const holdsY = t->point1() == y || t->point2() == y || t->point3() == y;
+        EXPECT_FALSE(holdsX && holdsY) << "the side x - y is still there";
+    }
+}
+
+TEST(VertexSnappingTest, SliverOfTheTinMadeAgainOrOfTheEditsOwnTinStaysAndOneMadeOfOldVerticesIsMended)
+{
+    PointPtr const p = at(0, 0), q = at(10, 0), w = at(5, 0.0005), n = at(5, 5), s = at(5, -5);
+    // The TIN's sliver (p, q, w), w 0.5 mm north of p - q, made again with its apex raised (a
+    // new vertex at w's position): the sliver the TIN had, it stays.
+    {
+        Tin tin;
+        std::vector<TrianglePtr> const removed{tin.addTriangle(p, q, w), tin.addTriangle(q, n, w), tin.addTriangle(n, p, w)};
+        tin.addTriangle(q, p, s);
+        PointPtr const raised = at(5, 0.0005, 0.3);
+        VertexSnapping::Change change = replacing(removed, {{p, q, raised}, {q, n, raised}, {n, p, raised}});
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+        EXPECT_EQ(outcome.split + outcome.refusedSides, 0u);
+        EXPECT_EQ(change.added.size(), 3u);
+    }
+    // The TIN's triangles (p, s, w) and (s, q, w) flipped over to (p, s, q) and (p, q, w): all
+    // four vertices old, but the side p - q, 0.5 mm from w, new. Mended: the side goes through
+    // w, which gives the TIN's triangles back.
+    {
+        Tin tin;
+        tin.addTriangle(p, w, n);
+        tin.addTriangle(w, q, n);
+        VertexSnapping::Change change = replacing({tin.addTriangle(p, s, w), tin.addTriangle(s, q, w)}, {{p, s, q}, {p, q, w}});
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+        EXPECT_EQ(outcome.split, 1u);
+        EXPECT_EQ(outcome.refusedSides, 0u);
+        EXPECT_TRUE(change.added.empty());
+        EXPECT_TRUE(change.removed.empty());
+    }
+    // Of the edit's own TIN: v 0.5 mm north of u1 - u2, all three the surface's own vertices;
+    // mended when they are not.
+    auto split = [](Tin* tin, Tin* own) {
+        PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 8);
+        PointPtr const u1 = at(4, 3), u2 = at(6, 3), v = at(5, 3.0005);
+        own->addTriangle(u1, u2, v);
+        return replacing({tin->addTriangle(a, b, c)},
+                         {{a, b, u2}, {b, c, u2}, {u2, c, v}, {v, c, u1}, {c, a, u1}, {a, u2, u1}, {u1, u2, v}});
+    };
+    Tin tin1, tin2, own1, own2;
+    VertexSnapping::Change asOwn = split(&tin1, &own1);
+    VertexSnapping::Change asComputed = split(&tin2, &own2);
+    ASSERT_NEAR(planArea(applied(tin1, asOwn)), 40.0, 1e-9);
+    VertexSnapping::Outcome const kept = VertexSnapping::clean(tin1, &asOwn, &own1);
+    EXPECT_EQ(kept.split + kept.refusedSides, 0u);
+    EXPECT_EQ(asOwn.added.size(), 7u);
+    VertexSnapping::Outcome const mended = VertexSnapping::clean(tin2, &asComputed);
+    EXPECT_EQ(mended.split, 1u);
+    EXPECT_EQ(mended.refusedSides, 0u);
+    Tin const result = applied(tin2, asComputed);
+    EXPECT_TRUE(besidePairs(result).empty());
+    EXPECT_NEAR(planArea(result), 40.0, 1e-9);
+    EXPECT_TRUE(allCounterClockwise(result));
+}
+
+TEST(VertexSnappingTest, NewVertexBesideTheOutlineGoesOntoItAndTheOutlineStays)
+{
+    // The TIN's one triangle split on v, 0.5 mm inside its south side: v goes onto that side.
+    PointPtr const a = at(0, 0), b = at(10, 0), c = at(5, 8);
+    Tin tin;
+    TrianglePtr const whole = tin.addTriangle(a, b, c);
+    VertexSnapping::Change change = replacing({whole}, {{a, b, at(4, 0.0005, 0.2)}, {b, c, at(4, 0.0005, 0.2)}, {c, a, at(4, 0.0005, 0.2)}});
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.split, 1u);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_EQ(result.allTriangles().size(), 2u);
+    EXPECT_NEAR(planArea(result), 40.0, 1e-12);
+    EXPECT_NEAR(outlineLength(result), outlineLength(tin), 1e-12);
+    EXPECT_TRUE(besidePairs(result).empty());
+    EXPECT_TRUE(allCounterClockwise(result));
+    ASSERT_EQ(verticesAt(result, 4, 0).size(), 1u);
+    EXPECT_EQ(verticesAt(result, 4, 0).front()->elevation(), 0.2);
+}
+
+TEST(VertexSnappingTest, NewSideOfTheOutlineBesideAKeptVertexLeavesWithItsNewEnd)
+{
+    // The TIN's sliver (a, b, w), w 0.5 mm inside the outline a - b: the edit splits a - b at
+    // n, and n - b passes w. The outline may not go through w; n, on the straight outline,
+    // leaves instead, and the sliver of the TIN is whole again.
+    PointPtr const a = at(0, 0), b = at(10, 0), w = at(5, 0.0005), c = at(5, 6);
+    Tin tin;
+    TrianglePtr const sliver = tin.addTriangle(a, b, w);
+    tin.addTriangle(b, c, w);
+    tin.addTriangle(c, a, w);
+    PointPtr const n = at(2, 0);
+    VertexSnapping::Change change = replacing({sliver}, {{a, n, w}, {n, b, w}});
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    EXPECT_TRUE(change.added.empty());
+    EXPECT_TRUE(change.removed.empty());
+}
+
+TEST(VertexSnappingTest, VertexBesideAVerticalStepGoesOntoItAndTheUpperSideSplitsAtItsHeight)
+{
+    // A step along p - q: the ground north of it, a surface 2 m above south of it. The ground's
+    // triangle split on v, 0.5 mm north of the step: v goes onto the step at its own height,
+    // and the upper triangle is split there at the upper side's height, so that the step stays
+    // closed.
+    PointPtr const p = at(0, 0), q = at(10, 0), n = at(5, 5);
+    PointPtr const pUp = at(0, 0, 2), qUp = at(10, 0, 2), s = at(5, -5, 2);
+    Tin tin;
+    TrianglePtr const ground = tin.addTriangle(p, q, n);
+    TrianglePtr const upper = tin.addTriangle(qUp, pUp, s);
+    PointPtr const v = at(4, 0.0005, 0.1);
+    VertexSnapping::Change change = replacing({ground}, {{p, q, v}, {q, n, v}, {n, p, v}});
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.split, 1u);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    EXPECT_NE(std::find(change.removed.begin(), change.removed.end(), upper), change.removed.end());
+    Tin const result = applied(tin, change);
+    EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+    EXPECT_NEAR(outlineLength(result), outlineLength(tin), 1e-9) << "a crack along the step";
+    EXPECT_TRUE(allCounterClockwise(result));
+    EXPECT_TRUE(besidePairs(result).empty());
+    std::set<double> heights;
+    for (PointPtr const& at : verticesAt(result, 4, 0)) {
+        heights.insert(at->elevation());
+    }
+    EXPECT_EQ(heights, (std::set<double>{0.1, 2.0}));
+}
+
+TEST(VertexSnappingTest, KeptVertexUpToAMillimetreOutsideTheRemovedTrianglesIsMet)
+{
+    // A kept sliver (p, q, w), w 0.55 to 0.75 mm north of its side p - q; the triangle south of
+    // p - q is split on v 0.2 mm south of that side, 5 mm above the plane: v lies within 1 mm of
+    // w, outside the removed triangle. v must meet w.
+    for (double const north : {0.00055, 0.0007, 0.00075}) {
+        SCOPED_TRACE(north);
+        PointPtr const p = at(0, 0), q = at(10, 0), w = at(5, north), r = at(5, -5), s = at(5, 5);
+        Tin tin;
+        tin.addTriangle(p, q, w);
+        tin.addTriangle(q, s, w);
+        tin.addTriangle(s, p, w);
+        TrianglePtr const southern = tin.addTriangle(q, p, r);
+        PointPtr const v = at(5, -0.0002, 0.005);
+        VertexSnapping::Change change = replacing({southern}, {{q, p, v}, {p, r, v}, {r, q, v}});
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+        EXPECT_EQ(outcome.snapped, 1u);
+        EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+        Tin const result = applied(tin, change);
+        EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+        EXPECT_TRUE(nearPairs(result).empty());
+        EXPECT_TRUE(allCounterClockwise(result));
+    }
 }

@@ -130,6 +130,7 @@ public:
         orient();
         gatherVertices();
         snapAll();
+        snapSides();
         restoreRemoved();
         compact();
         return m_outcome;
@@ -343,6 +344,7 @@ private:
         auto const v = static_cast<std::uint32_t>(m_vertices.size());
         m_vertices.push_back(Vertex{p, kind, NONE});
         m_index.insert(p.get(), v);
+        filePosition(v);
         return v;
     }
 
@@ -638,6 +640,7 @@ private:
                 auto const v = static_cast<std::uint32_t>(m_vertices.size());
                 m_vertices.push_back(Vertex{p, Kind::New, target});
                 m_index.insert(p.get(), v);
+                filePosition(v);
                 m_clusters[target].add(v);
             }
         }
@@ -951,6 +954,8 @@ private:
         } else if (!onSegment(m_clusters[c], members.front().ring.front()->x(), members.front().ring.front()->y(),
                               members.front().ring.back()->x(), members.front().ring.back()->y())) {
             return false;
+        } else if (members.size() == 1 && formerlyAt(*members.front().point)) {
+            return false;  // a vertex of the outline before the edit stays on it
         }
         std::vector<std::array<PointPtr, 3>> made;
         std::vector<std::uint32_t> around;
@@ -968,11 +973,7 @@ private:
                     return false;
                 }
             }
-            std::size_t const before = made.size();
-            if (!clipEars(m.ring, &made)) {
-                return false;
-            }
-            if (m.closed && !keepsElevation(m, c, target, made.begin() + static_cast<std::ptrdiff_t>(before), made.end())) {
+            if (!triangulateRing(m, c, target, &made)) {
                 return false;
             }
             around.insert(around.end(), m.around.begin(), m.around.end());
@@ -991,6 +992,159 @@ private:
         return true;
     }
 
+    // Triangulates the polygon around a member that leaves (clipEars), appending to made: the
+    // whole polygon, or where the new triangles would not keep the member's elevation (a
+    // vertex inside only), the two polygons on either side of a chord between two of its
+    // neighbours that passes within NEAR of it, the nearest chord first: a crease or a
+    // straight line of vertices through the member goes on straight through its place.
+    template <typename Member>
+    bool triangulateRing(Member const& m, std::uint32_t c, std::uint32_t target,
+                         std::vector<std::array<PointPtr, 3>>* made) const
+    {
+        std::size_t const before = made->size();
+        auto const kept = [&] {
+            auto const begin = made->begin() + static_cast<std::ptrdiff_t>(before);
+            return (!m.closed || keepsElevation(m, c, target, begin, made->end())) &&
+                   (m_surfaceKeptWithin == 0.0 || keepsSurface(m, begin, made->end(), m_surfaceKeptWithin));
+        };
+        if (clipEars(m.ring, made) && kept()) {
+            return true;
+        }
+        made->resize(before);
+        if (!m.closed) {
+            return false;
+        }
+        std::vector<PointPtr> const& ring = m.ring;
+        std::size_t const n = ring.size();
+        Point const here(m_clusters[c].x, m_clusters[c].y, 0.0);
+        std::vector<std::tuple<double, std::size_t, std::size_t>> chords;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j) {
+                double const d = distanceToSegment(here, *ring[i], *ring[j]);
+                if (d < VertexSnapping::NEAR) {
+                    chords.emplace_back(d, i, j);
+                }
+            }
+        }
+        std::sort(chords.begin(), chords.end());
+        for (auto const& [d, i, j] : chords) {
+            (void)d;
+            if (crossesRing(ring, i, j)) {
+                continue;
+            }
+            std::vector<PointPtr> const one(ring.begin() + static_cast<std::ptrdiff_t>(i),
+                                            ring.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+            std::vector<PointPtr> other(ring.begin() + static_cast<std::ptrdiff_t>(j), ring.end());
+            other.insert(other.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            // Both sides counter-clockwise: the chord runs inside the polygon.
+            if (polygonArea(one) > 0.0 && polygonArea(other) > 0.0 && clipEars(one, made) && clipEars(other, made) &&
+                kept()) {
+                return true;
+            }
+            made->resize(before);
+        }
+        return false;
+    }
+
+    // Twice the signed plan area of the polygon (positive counter-clockwise).
+    static double polygonArea(std::vector<PointPtr> const& polygon)
+    {
+        double sum = 0.0;
+        for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+            sum += doubleArea(*polygon[0], *polygon[k], *polygon[k + 1]);
+        }
+        return sum;
+    }
+
+    // Whether the new triangles give the polygon around a member that leaves the surface its
+    // triangles gave it, within `within` everywhere: at the member's position and where a side
+    // from it to a neighbour crosses a new side (the two surfaces are linear between).
+    template <typename Member, typename Iterator>
+    static bool keepsSurface(Member const& m, Iterator begin, Iterator end, double within)
+    {
+        Point const& v = *m.point;
+        bool placed = false;
+        for (auto it = begin; it != end && !placed; ++it) {
+            Point const& a = *(*it)[0];
+            Point const& b = *(*it)[1];
+            Point const& c = *(*it)[2];
+            double const whole = doubleArea(a, b, c);
+            double const u = doubleArea(v, b, c) / whole, w = doubleArea(a, v, c) / whole;
+            if (u >= -1e-9 && w >= -1e-9 && 1.0 - u - w >= -1e-9) {
+                double const z = u * a.elevation() + w * b.elevation() + (1.0 - u - w) * c.elevation();
+                if (std::fabs(z - v.elevation()) > within) {
+                    return false;
+                }
+                placed = true;
+            }
+        }
+        if (!placed) {
+            return false;
+        }
+        for (auto it = begin; it != end; ++it) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& p = *(*it)[static_cast<std::size_t>(k)];
+                Point const& q = *(*it)[static_cast<std::size_t>((k + 1) % 3)];
+                for (PointPtr const& neighbour : m.ring) {
+                    Point const& r = *neighbour;
+                    if (&r == &p || &r == &q) {
+                        continue;
+                    }
+                    // v + t (r - v) = p + s (q - p)
+                    double const denominator = (r.x() - v.x()) * (q.y() - p.y()) - (r.y() - v.y()) * (q.x() - p.x());
+                    if (denominator == 0.0) {
+                        continue;
+                    }
+                    double const t = ((p.x() - v.x()) * (q.y() - p.y()) - (p.y() - v.y()) * (q.x() - p.x())) / denominator;
+                    double const s = ((p.x() - v.x()) * (r.y() - v.y()) - (p.y() - v.y()) * (r.x() - v.x())) / denominator;
+                    if (t > 0.0 && t < 1.0 && s > 0.0 && s < 1.0) {
+                        double const before = v.elevation() + t * (r.elevation() - v.elevation());
+                        double const after = p.elevation() + s * (q.elevation() - p.elevation());
+                        if (std::fabs(after - before) > within) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    static double distanceToSegment(Point const& p, Point const& a, Point const& b)
+    {
+        double const dx = b.x() - a.x(), dy = b.y() - a.y();
+        double const length2 = dx * dx + dy * dy;
+        double const u =
+            length2 > 0.0 ? std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / length2, 0.0, 1.0) : 0.0;
+        return std::hypot(p.x() - (a.x() + u * dx), p.y() - (a.y() + u * dy));
+    }
+
+    // Whether the chord from ring[i] to ring[j] crosses or touches a side of the ring other than
+    // at its ends.
+    static bool crossesRing(std::vector<PointPtr> const& ring, std::size_t i, std::size_t j)
+    {
+        Point const& a = *ring[i];
+        Point const& b = *ring[j];
+        std::size_t const n = ring.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t const l = (k + 1) % n;
+            if (k == i || k == j || l == i || l == j) {
+                continue;
+            }
+            Point const& c = *ring[k];
+            Point const& d = *ring[l];
+            double const c1 = doubleArea(a, b, c), c2 = doubleArea(a, b, d);
+            double const c3 = doubleArea(c, d, a), c4 = doubleArea(c, d, b);
+            if ((c1 >= 0.0) != (c2 >= 0.0) && (c3 >= 0.0) != (c4 >= 0.0)) {
+                return true;
+            }
+            if (distanceToSegment(c, a, b) <= SAME_POSITION) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Whether the vertex inside, gone, still goes into the TIN: one of its neighbours is
     // target's vertex of its elevation, or the new triangles give its position its elevation
     // within SAME_HEIGHT.
@@ -998,7 +1152,7 @@ private:
     bool keepsElevation(Member const& m, std::uint32_t c, std::uint32_t target, Iterator begin, Iterator end) const
     {
         for (PointPtr const& p : m.ring) {
-            if (clusterOf(p.get()) == target &&
+            if (target != NONE && clusterOf(p.get()) == target &&
                 std::fabs(p->elevation() - m.point->elevation()) <= VertexSnapping::SAME_HEIGHT) {
                 return true;
             }
@@ -1088,7 +1242,665 @@ private:
                                m_change.removed.end());
     }
 
+    // ----- Vertices beside sides -----
+
+    // A vertex of an added triangle within NEAR of the triangle's opposite side a - b, its foot
+    // on that side strictly between the ends, and NEAR or more from both ends (nearer, the
+    // rule for two vertices holds).
+    struct Beside {
+        PointPtr vertex;
+        PointPtr a;
+        PointPtr b;
+        double u = 0.0;  // where the foot lies along a - b, 0 at a and 1 at b
+        // The end whose position the foot lies within NEAR of, or null.
+        PointPtr end;
+    };
+
+    // Passes over the vertices of the added triangles, each vertex beside a side the rule
+    // covers put on it or the side through it; then over the vertices those changes touched,
+    // and the ones refused while any change is made. Every change leaves fewer triangles
+    // under NEAR high where it works, or fewer vertices, so the passes end; what is left
+    // after the last is counted as refused.
+    void snapSides()
+    {
+        if (m_change.added.empty()) {
+            return;
+        }
+        // A vertex that leaves here keeps the surface around it, not only at its place.
+        m_surfaceKeptWithin = VertexSnapping::SAME_HEIGHT;
+        std::vector<std::uint32_t> work(m_vertices.size());
+        for (std::uint32_t v = 0; v < work.size(); ++v) {
+            work[v] = v;
+        }
+        // By position, not by the lists: an edit gives the same result whatever order its
+        // triangles came in.
+        auto const byPosition = [&](std::uint32_t a, std::uint32_t b) {
+            Point const& p = *m_vertices[a].point;
+            Point const& q = *m_vertices[b].point;
+            return std::make_tuple(p.x(), p.y(), p.elevation(), a) < std::make_tuple(q.x(), q.y(), q.elevation(), b);
+        };
+        constexpr int passes = 8;
+        for (int pass = 0;; ++pass) {
+            std::sort(work.begin(), work.end(), byPosition);
+            std::vector<std::uint32_t> touched, refused;
+            for (std::uint32_t const v : work) {
+                Beside side;
+                if (!besideOf(v, &side)) {
+                    continue;
+                }
+                if (pass < passes && throughSide(side, &touched)) {
+                    ++m_outcome.split;
+                } else {
+                    refused.push_back(v);
+                }
+            }
+            if (touched.empty() || pass == passes) {
+                m_outcome.refusedSides += refused.size();
+                return;
+            }
+            work = std::move(touched);
+            work.insert(work.end(), refused.begin(), refused.end());
+            std::sort(work.begin(), work.end());
+            work.erase(std::unique(work.begin(), work.end()), work.end());
+        }
+    }
+
+    // The nearest side opposite vertex v in its added triangles that lies within NEAR of it,
+    // where v or the side is one the edit brings, but for a vertex and a side of one TIN.
+    bool besideOf(std::uint32_t v, Beside* found)
+    {
+        PointPtr const p = m_vertices[v].point;
+        double const near = VertexSnapping::NEAR;
+        double best = near;
+        bool any = false;
+        for (std::uint32_t const i : trianglesOf(p.get())) {
+            auto const& t = *m_change.added[i];
+            int k = 0;
+            while (k < 3 && t.point(k) != p) {
+                ++k;
+            }
+            PointPtr const& a = t.point(k + 1);
+            PointPtr const& b = t.point(k + 2);
+            double const dx = b->x() - a->x(), dy = b->y() - a->y();
+            double const length2 = dx * dx + dy * dy;
+            double const u = ((p->x() - a->x()) * dx + (p->y() - a->y()) * dy) / length2;
+            if (!(u > 0.0 && u < 1.0) || samePlace(*a, *b)) {
+                continue;
+            }
+            double const d = std::fabs((p->x() - a->x()) * dy - (p->y() - a->y()) * dx) / std::sqrt(length2);
+            if (!(d < best) || std::hypot(p->x() - a->x(), p->y() - a->y()) < near ||
+                std::hypot(p->x() - b->x(), p->y() - b->y()) < near) {
+                continue;
+            }
+            double const length = std::sqrt(length2);
+            PointPtr const end = u * length < near ? a : (1.0 - u) * length < near ? b : nullptr;
+            if ((!isNew(v) && !isNewSide(a, b.get())) || (end ? exemptPair(*p, *end) : exemptTrio(*p, *a, *b))) {
+                continue;
+            }
+            best = d;
+            *found = Beside{p, a, b, u, end};
+            any = true;
+        }
+        return any;
+    }
+
+    bool isNew(std::uint32_t v)
+    {
+        Vertex& vertex = m_vertices[v];
+        if (vertex.kind == Kind::Unknown) {
+            vertex.kind = m_tin.findTriangleFromPoint(vertex.point).empty() ? Kind::New : Kind::Kept;
+        }
+        return vertex.kind == Kind::New;
+    }
+
+    // Whether no triangle of the TIN before the edit has the side a - b.
+    bool isNewSide(PointPtr const& a, Point const* b) const
+    {
+        for (auto const& t : m_tin.findTriangleFromPoint(a)) {
+            if (t->point1().get() == b || t->point2().get() == b || t->point3().get() == b) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether a triangle of the TIN before the edit (any, or a kept one) holds a vertex at p's
+    // position.
+    bool vertexOfTinAt(Point const& p, bool keptOnly) const
+    {
+        core::Rect const box(p.x() - SAME_POSITION, p.y() - SAME_POSITION, p.x() + SAME_POSITION, p.y() + SAME_POSITION);
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            if (keptOnly && m_removed.find(t.get()) != nullptr) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                if (samePlace(p, *t->point(k))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool formerlyAt(Point const& p) const { return vertexOfTinAt(p, false); }
+    bool keptAt(Point const& p) const { return vertexOfTinAt(p, true); }
+    bool ownAt(Point const& p) const { return m_ownPositions.count(bitsOf(p.x(), p.y())) != 0; }
+
+    // Two vertices both at vertex positions of the TIN before the edit, or both of the edit's
+    // own TIN.
+    bool exemptPair(Point const& p, Point const& q) const
+    {
+        return (ownAt(p) && ownAt(q)) || (formerlyAt(p) && formerlyAt(q));
+    }
+
+    // A vertex and a side all at vertex positions of the edit's own TIN, or as the TIN before
+    // the edit had them: a vertex at p's position and a side from a's position to b's. (Sides
+    // between old positions may be new: a vertex beside such a side is the edit's sliver.)
+    bool exemptTrio(Point const& p, Point const& a, Point const& b) const
+    {
+        return (ownAt(p) && ownAt(a) && ownAt(b)) || (formerlyAt(p) && formerSide(a, b));
+    }
+
+    // Whether a triangle of the TIN before the edit has corners at a's position and at b's.
+    bool formerSide(Point const& a, Point const& b) const
+    {
+        core::Rect const box(a.x() - SAME_POSITION, a.y() - SAME_POSITION, a.x() + SAME_POSITION, a.y() + SAME_POSITION);
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            bool atA = false, atB = false;
+            for (int k = 0; k < 3; ++k) {
+                atA = atA || samePlace(a, *t->point(k));
+                atB = atB || samePlace(b, *t->point(k));
+            }
+            if (atA && atB) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The gathered vertices by cells of NEAR, made at the first need.
+    void filePositions()
+    {
+        if (m_positionsFiled) {
+            return;
+        }
+        m_positionsFiled = true;
+        for (std::uint32_t v = 0; v < m_vertices.size(); ++v) {
+            filePosition(v);
+        }
+    }
+
+    void filePosition(std::uint32_t v)
+    {
+        if (m_positionsFiled) {
+            m_byPosition[cellOf(m_vertices[v].point->x(), m_vertices[v].point->y())].push_back(v);
+        }
+    }
+
+    std::uint32_t vertexFor(PointPtr const& p, Kind kind)
+    {
+        std::uint32_t const* known = m_index.find(p.get());
+        return known != nullptr ? *known : addVertex(p, kind);
+    }
+
+    // Visits the gathered vertices filed in the 3 x 3 cells around (x, y).
+    template <typename Visit>
+    void vertexesAround(double x, double y, Visit visit)
+    {
+        filePositions();
+        Cell const home = cellOf(x, y);
+        for (std::int64_t di = -1; di <= 1; ++di) {
+            for (std::int64_t dj = -1; dj <= 1; ++dj) {
+                auto const cell = m_byPosition.find(Cell{home.i + di, home.j + dj});
+                if (cell != m_byPosition.end()) {
+                    for (std::uint32_t const v : cell->second) {
+                        visit(v);
+                    }
+                }
+            }
+        }
+    }
+
+    // The vertices at p's position that added triangles hold.
+    std::vector<std::uint32_t> verticesAt(Point const& p)
+    {
+        std::vector<std::uint32_t> found;
+        vertexesAround(p.x(), p.y(), [&](std::uint32_t v) {
+            Point const& q = *m_vertices[v].point;
+            if (samePlace(p, q) && !trianglesOf(&q).empty() && std::find(found.begin(), found.end(), v) == found.end()) {
+                found.push_back(v);
+            }
+        });
+        return found;
+    }
+
+    // Whether a vertex of the edited TIN other than those at `here` lies within NEAR of (x, y).
+    bool crowded(double x, double y, std::vector<std::uint32_t> const& here)
+    {
+        bool any = false;
+        vertexesAround(x, y, [&](std::uint32_t v) {
+            Vertex const& w = m_vertices[v];
+            if (any || std::find(here.begin(), here.end(), v) != here.end() ||
+                (w.kind != Kind::Kept && trianglesOf(w.point.get()).empty())) {
+                return;
+            }
+            any = std::hypot(w.point->x() - x, w.point->y() - y) < VertexSnapping::NEAR;
+        });
+        return any;
+    }
+
+    // Mends a vertex beside a side. Beside an end, the two positions are a pair of vertices,
+    // snapped as one. Else the vertex is moved onto the side when all at its position are new,
+    // inside the TIN, and its new place keeps NEAR from the others; else the side goes through
+    // it; else the vertex, or a new end of the side, leaves its place (dissolve).
+    bool throughSide(Beside const& s, std::vector<std::uint32_t>* touched)
+    {
+        if (s.end) {
+            return snapPair(*s.vertex, *s.end, touched);
+        }
+        std::vector<std::uint32_t> const members = verticesAt(*s.vertex);
+        if (members.empty()) {
+            return false;
+        }
+        bool movable = !keptAt(*s.vertex);
+        for (std::uint32_t const v : members) {
+            movable = movable && isNew(v);
+        }
+        // A new vertex that adds nothing to the surface (on a plane, or on a straight line
+        // whose elevations it follows) leaves first: no surface changes.
+        if (movable) {
+            m_surfaceKeptWithin = UNCHANGED;
+            bool const gone = dissolveAt(*s.vertex, touched);
+            m_surfaceKeptWithin = VertexSnapping::SAME_HEIGHT;
+            if (gone) {
+                return true;
+            }
+        }
+        double const fx = s.a->x() + s.u * (s.b->x() - s.a->x());
+        double const fy = s.a->y() + s.u * (s.b->y() - s.a->y());
+        if (movable && !crowded(fx, fy, members) && splitAcross(s, members, true, touched)) {
+            return true;
+        }
+        if (splitAcross(s, members, false, touched)) {
+            return true;
+        }
+        if (dissolveAt(*s.vertex, touched)) {
+            return true;
+        }
+        for (PointPtr const& end : {s.a, s.b}) {
+            if (dissolveAt(*end, touched)) {
+                return true;
+            }
+        }
+        // Last, a vertex as near an end as one whose foot lies within NEAR of it may be: the
+        // two snapped as a pair.
+        PointPtr const& end = s.u < 0.5 ? s.a : s.b;
+        double const apart = std::hypot(s.vertex->x() - end->x(), s.vertex->y() - end->y());
+        return apart < std::sqrt(2.0) * VertexSnapping::NEAR && !exemptPair(*s.vertex, *end) &&
+               snapPair(*s.vertex, *end, touched);
+    }
+
+    // The cluster of the vertices at p's position, made when there is none.
+    std::uint32_t clusterOfPosition(Point const& p)
+    {
+        std::vector<std::uint32_t> const members = verticesAt(p);
+        std::uint32_t c = NONE;
+        for (std::uint32_t const v : members) {
+            std::uint32_t const own = m_vertices[v].cluster;
+            if (own != NONE && !m_clusters[own].gone && samePlace(p, Point(m_clusters[own].x, m_clusters[own].y, 0.0))) {
+                c = own;
+            }
+        }
+        if (c == NONE) {
+            c = static_cast<std::uint32_t>(m_clusters.size());
+            m_clusters.emplace_back();
+            m_clusters[c].x = p.x();
+            m_clusters[c].y = p.y();
+        }
+        for (std::uint32_t const v : members) {
+            Vertex& vertex = m_vertices[v];
+            if (vertex.cluster != c) {
+                isNew(v);
+                vertex.cluster = c;
+                m_clusters[c].add(v);
+                note(c, vertex);
+            }
+        }
+        if (keptAt(p)) {
+            m_clusters[c].kept = true;
+            m_clusters[c].movable = false;
+        }
+        return c;
+    }
+
+    // The vertices at p's position and at q's, a little over NEAR apart, made one as the
+    // snapping of pairs does: the new ones onto the others, else the others onto them.
+    bool snapPair(Point const& p, Point const& q, std::vector<std::uint32_t>* touched)
+    {
+        std::uint32_t const c = clusterOfPosition(p);
+        std::uint32_t const d = clusterOfPosition(q);
+        if (c == d) {
+            return false;
+        }
+        std::vector<std::uint32_t> around = trianglesAt(m_clusters[c]);
+        std::vector<std::uint32_t> const more = trianglesAt(m_clusters[d]);
+        around.insert(around.end(), more.begin(), more.end());
+        std::vector<PointPtr> corners;
+        for (std::uint32_t const i : around) {
+            for (int k = 0; k < 3; ++k) {
+                corners.push_back(m_change.added[i]->point(k));
+            }
+        }
+        bool const done = (m_clusters[c].movable && moveOnto(c, d)) || (m_clusters[d].movable && moveOnto(d, c));
+        if (!done) {
+            return false;
+        }
+        ++m_outcome.snapped;
+        for (PointPtr const& r : corners) {
+            touched->push_back(vertexFor(r, Kind::Unknown));
+        }
+        for (std::uint32_t const v : verticesAt(Point(m_clusters[d].gone ? m_clusters[c].x : m_clusters[d].x,
+                                                      m_clusters[d].gone ? m_clusters[c].y : m_clusters[d].y, 0.0))) {
+            touched->push_back(v);
+        }
+        return true;
+    }
+
+    // An added or kept triangle across the side, its corners turned so that the side runs
+    // from `from` (at b's position) to `to` (at a's position), `apex` opposite.
+    struct Across {
+        std::uint32_t added = NONE;
+        TrianglePtr kept;
+        PointPtr from;
+        PointPtr to;
+        PointPtr apex;
+    };
+
+    // The triangles on positions a and b that hold no vertex at p's position.
+    std::vector<Across> acrossOf(Beside const& s)
+    {
+        std::vector<Across> found;
+        auto consider = [&](core::Triangle const& t, std::uint32_t added, TrianglePtr const& kept) {
+            int atA = -1, atB = -1;
+            for (int k = 0; k < 3; ++k) {
+                if (samePlace(*t.point(k), *s.vertex)) {
+                    return;
+                }
+                atA = samePlace(*t.point(k), *s.a) ? k : atA;
+                atB = samePlace(*t.point(k), *s.b) ? k : atB;
+            }
+            if (atA < 0 || atB < 0) {
+                return;
+            }
+            for (Across const& f : found) {
+                if ((added != NONE && f.added == added) || (kept && f.kept == kept)) {
+                    return;
+                }
+            }
+            found.push_back(Across{added, kept, t.point(atB), t.point(atA), t.point(3 - atA - atB)});
+        };
+        for (std::uint32_t const w : verticesAt(*s.a)) {
+            for (std::uint32_t const i : trianglesOf(m_vertices[w].point.get())) {
+                consider(*m_change.added[i], i, nullptr);
+            }
+        }
+        double const fx = s.a->x() + s.u * (s.b->x() - s.a->x());
+        double const fy = s.a->y() + s.u * (s.b->y() - s.a->y());
+        core::Rect const box(fx - SAME_POSITION, fy - SAME_POSITION, fx + SAME_POSITION, fy + SAME_POSITION);
+        for (auto const& t : m_tin.findTrianglesIntersectRect(box)) {
+            if (m_removed.find(t.get()) == nullptr) {
+                consider(*t, NONE, t);
+            }
+        }
+        return found;
+    }
+
+    // The plan height of a triangle over its longest side.
+    static double heightOf(Point const& a, Point const& b, Point const& c)
+    {
+        double const longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()), std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                         std::hypot(a.x() - c.x(), a.y() - c.y())});
+        return longest > 0.0 ? std::fabs(doubleArea(a, b, c)) / longest : 0.0;
+    }
+
+    static bool isSliver(Point const& a, Point const& b, Point const& c)
+    {
+        return heightOf(a, b, c) < VertexSnapping::NEAR;
+    }
+
+    // Drops the triangles at p's position over a - b and splits those across a - b at one
+    // position: the foot of p with `move` (the vertices at p's position going there, each
+    // keeping its elevation), else p's own. A triangle across takes the vertex there of its
+    // side's elevation (within SAME_HEIGHT), made when there is none: a vertical step, as
+    // where two vertices meet, so that neither surface changes. False, nothing changed,
+    // when a triangle would fold or lose its area, the outline would move, a made vertex is
+    // one of the TIN, or the triangles made hold as many under NEAR high as those replaced.
+    bool splitAcross(Beside const& s, std::vector<std::uint32_t> const& members, bool move,
+                     std::vector<std::uint32_t>* touched)
+    {
+        double const gx = move ? s.a->x() + s.u * (s.b->x() - s.a->x()) : s.vertex->x();
+        double const gy = move ? s.a->y() + s.u * (s.b->y() - s.a->y()) : s.vertex->y();
+        std::unordered_map<Point const*, PointPtr> becomes;
+        std::vector<PointPtr> made;
+        auto fresh = [&](double z) -> PointPtr {
+            PointPtr const q = core::PointFactory::instance().factory(Point(gx, gy, z), false);
+            if (m_index.find(q.get()) != nullptr || !m_tin.findTriangleFromPoint(q).empty()) {
+                return nullptr;
+            }
+            made.push_back(q);
+            return q;
+        };
+        std::vector<std::uint32_t> around;
+        for (std::uint32_t const v : members) {
+            PointPtr const& m = m_vertices[v].point;
+            if (move) {
+                PointPtr const q = fresh(m->elevation());
+                if (!q) {
+                    return false;
+                }
+                becomes.emplace(m.get(), q);
+            }
+            std::vector<std::uint32_t> const of = trianglesOf(m.get());
+            around.insert(around.end(), of.begin(), of.end());
+        }
+        std::sort(around.begin(), around.end());
+        around.erase(std::unique(around.begin(), around.end()), around.end());
+        if (move && onOutline(members, around)) {
+            return false;
+        }
+        // Triangles under NEAR high among those replaced, less those among those made.
+        int slivers = 0;
+        // The triangles at p after the move; dropped those over a - b.
+        std::vector<std::array<PointPtr, 3>> corners(around.size());
+        std::vector<bool> drop(around.size(), false);
+        bool dropsAny = false;
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            auto const& t = *m_change.added[around[n]];
+            bool atA = false, atB = false;
+            for (int k = 0; k < 3; ++k) {
+                auto const it = becomes.find(t.point(k).get());
+                corners[n][static_cast<std::size_t>(k)] = it == becomes.end() ? t.point(k) : it->second;
+                atA = atA || samePlace(*t.point(k), *s.a);
+                atB = atB || samePlace(*t.point(k), *s.b);
+            }
+            bool const thin = isSliver(*t.point1(), *t.point2(), *t.point3());
+            if (atA && atB) {
+                drop[n] = true;
+                dropsAny = true;
+                slivers += thin ? 1 : 0;
+                continue;
+            }
+            if (!move) {
+                continue;
+            }
+            bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
+            bool const has = hasArea(*corners[n][0], *corners[n][1], *corners[n][2]);
+            if (had ? !has
+                    : doubleArea(*corners[n][0], *corners[n][1], *corners[n][2]) <
+                          doubleArea(*t.point1(), *t.point2(), *t.point3())) {
+                return false;
+            }
+            slivers += (thin ? 1 : 0) - (isSliver(*corners[n][0], *corners[n][1], *corners[n][2]) ? 1 : 0);
+        }
+        if (!dropsAny) {
+            return false;
+        }
+        std::vector<Across> const across = acrossOf(s);
+        if (across.empty() && !move) {
+            return false;  // the side is the outline: it may not move onto p
+        }
+        // Each triangle across, in two.
+        std::vector<std::array<PointPtr, 3>> halves;
+        for (Across const& x : across) {
+            // The vertex there of the side's elevation, made when there is none (a vertical step).
+            PointPtr at;
+            double const z = x.to->elevation() + s.u * (x.from->elevation() - x.to->elevation());
+            double bestDz = VertexSnapping::SAME_HEIGHT;
+            for (std::uint32_t const v : members) {
+                PointPtr const& m = m_vertices[v].point;
+                PointPtr const& there = move ? becomes.at(m.get()) : m;
+                if (std::fabs(there->elevation() - z) <= bestDz) {
+                    bestDz = std::fabs(there->elevation() - z);
+                    at = there;
+                }
+            }
+            if (!at) {
+                at = fresh(z);
+                if (!at) {
+                    return false;
+                }
+            }
+            if (!hasArea(*x.from, *at, *x.apex) || !hasArea(*at, *x.to, *x.apex)) {
+                return false;
+            }
+            slivers += (isSliver(*x.from, *x.to, *x.apex) ? 1 : 0) - (isSliver(*x.from, *at, *x.apex) ? 1 : 0) -
+                       (isSliver(*at, *x.to, *x.apex) ? 1 : 0);
+            halves.push_back({x.from, at, x.apex});
+            halves.push_back({at, x.to, x.apex});
+        }
+        if (slivers <= 0) {
+            return false;
+        }
+        // Made: the new vertices join the gathered ones.
+        for (PointPtr const& q : made) {
+            vertexFor(q, Kind::New);
+        }
+        auto touch = [&](std::array<PointPtr, 3> const& c) {
+            for (PointPtr const& q : c) {
+                touched->push_back(vertexFor(q, Kind::Unknown));
+            }
+        };
+        for (std::size_t n = 0; n < around.size(); ++n) {
+            std::uint32_t const i = around[n];
+            if (drop[n]) {
+                m_change.added[i] = nullptr;
+            } else if (move) {
+                m_change.added[i] = makeTriangle(corners[n][0], corners[n][1], corners[n][2]);
+                m_changed.insert(i);
+                noteTriangle(i);
+                touch(corners[n]);
+            }
+        }
+        for (std::size_t n = 0; n < across.size(); ++n) {
+            Across const& x = across[n];
+            char tag = 0;
+            std::uint32_t first = x.added;
+            if (x.kept) {
+                m_change.removed.push_back(x.kept);
+                m_removed.insert(x.kept.get(), true);
+                first = static_cast<std::uint32_t>(m_change.added.size());
+                m_change.added.push_back(nullptr);
+                m_change.tags.push_back(0);
+            } else {
+                tag = m_change.tags[x.added];
+            }
+            auto const second = static_cast<std::uint32_t>(m_change.added.size());
+            m_change.added.push_back(nullptr);
+            m_change.tags.push_back(tag);
+            for (std::uint32_t const i : {first, second}) {
+                auto const& c = halves[2 * n + (i == first ? 0 : 1)];
+                // Its corners gathered first, so that the triangle is filed under each.
+                touch(c);
+                m_change.added[i] = makeTriangle(c[0], c[1], c[2]);
+                m_changed.insert(i);
+                noteTriangle(i);
+            }
+        }
+        return true;
+    }
+
+    // Whether a side from p's position (the vertices `members`) to a neighbour's position has
+    // only one of the triangles `around`: p stands on the outline.
+    bool onOutline(std::vector<std::uint32_t> const& members, std::vector<std::uint32_t> const& around) const
+    {
+        std::vector<std::pair<Point const*, int>> sides;
+        auto count = [&](Point const* other) {
+            for (auto& side : sides) {
+                if (samePlace(*side.first, *other)) {
+                    ++side.second;
+                    return;
+                }
+            }
+            sides.emplace_back(other, 1);
+        };
+        auto isMember = [&](Point const* q) {
+            return std::any_of(members.begin(), members.end(),
+                               [&](std::uint32_t v) { return m_vertices[v].point.get() == q; });
+        };
+        for (std::uint32_t const i : around) {
+            auto const& t = *m_change.added[i];
+            for (int k = 0; k < 3; ++k) {
+                bool const a = isMember(t.point(k).get());
+                bool const b = isMember(t.point(k + 1).get());
+                if (a != b) {
+                    count((a ? t.point(k + 1) : t.point(k)).get());
+                }
+            }
+        }
+        return std::any_of(sides.begin(), sides.end(), [](auto const& side) { return side.second == 1; });
+    }
+
+    // The vertices at p's position, all new, leave, the polygon around them triangulated
+    // again as a snap's fallback does (dissolve).
+    bool dissolveAt(Point const& p, std::vector<std::uint32_t>* touched)
+    {
+        std::vector<std::uint32_t> const members = verticesAt(p);
+        if (members.empty() || keptAt(p)) {
+            return false;
+        }
+        std::vector<PointPtr> ring;
+        for (std::uint32_t const v : members) {
+            if (!isNew(v)) {
+                return false;
+            }
+            for (std::uint32_t const i : trianglesOf(m_vertices[v].point.get())) {
+                for (int k = 0; k < 3; ++k) {
+                    ring.push_back(m_change.added[i]->point(k));
+                }
+            }
+        }
+        // A cluster of their own, filed in no cell: the snapping of pairs is over.
+        auto const c = static_cast<std::uint32_t>(m_clusters.size());
+        m_clusters.emplace_back();
+        m_clusters[c].x = p.x();
+        m_clusters[c].y = p.y();
+        for (std::uint32_t const v : members) {
+            m_clusters[c].add(v);
+        }
+        if (!dissolve(c, NONE)) {
+            return false;
+        }
+        for (PointPtr const& q : ring) {
+            if (!samePlace(*q, p)) {
+                touched->push_back(vertexFor(q, Kind::Unknown));
+            }
+        }
+        return true;
+    }
+
     static constexpr std::uint32_t NONE = 0xffffffffu;
+    // Elevations this near (m) are one surface: rounding of the edit's own arithmetic.
+    static constexpr double UNCHANGED = 1e-9;
 
     core::Tin const& m_tin;
     VertexSnapping::Change& m_change;
@@ -1107,6 +1919,12 @@ private:
     std::unordered_map<Cell, std::uint32_t, CellHash> m_cells;
     std::vector<std::uint32_t> m_nextInCell;
     std::unordered_set<std::uint32_t> m_changed;
+    // The gathered vertices by cells of NEAR, for the vertices beside sides (filed at the
+    // first need: most edits leave none).
+    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_byPosition;
+    bool m_positionsFiled = false;
+    // How near a vertex that leaves must keep the surface all around it (0: at its place only).
+    double m_surfaceKeptWithin = 0.0;
     VertexSnapping::Outcome m_outcome;
 };
 
@@ -1115,7 +1933,7 @@ private:
 VertexSnapping::Outcome VertexSnapping::clean(core::Tin const& tin, Change* change, core::Tin const* own)
 {
     Outcome const outcome = Cleaner(tin, *change, own).run();
-    refusedTally += outcome.refused;
+    refusedTally += outcome.refused + outcome.refusedSides;
     return outcome;
 }
 

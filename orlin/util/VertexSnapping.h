@@ -35,6 +35,40 @@ namespace tin::util {
 //    straight outline, the line then going straight through. Sides parting a vertex from the
 //    one it meets are flipped first (a kept triangle across such a side joins the removed
 //    ones). A snap none of this can make is refused and counted, and the pair stays.
+//  - Sides: then no vertex stays within NEAR in plan of a side it does not end, its nearest
+//    point on the side between the ends, where the vertex or the side is one the edit brings
+//    (a side no triangle of the TIN before the edit had), unless the TIN before the edit had a
+//    vertex at the vertex's position and a side between the side's two positions (the same
+//    sliver, made again: a side between old positions may be new), or all three stand at
+//    vertex positions of the edit's own TIN. A vertex within NEAR of an end is that end's
+//    pair (the rule above); one whose nearest point lies within NEAR of an end, though the
+//    vertex itself is farther, is snapped onto that end as a pair (unless the two are exempt
+//    as a pair). Otherwise, in this order:
+//     - a new vertex (all the vertices at its position new) that adds nothing to the surface
+//       (the polygon around it triangulated again gives every point of it its elevation
+//       within 1e-9) leaves;
+//     - a new vertex (also inside the TIN, its place on the side NEAR or more from every
+//       other vertex) goes onto the side, keeping its elevation: the triangle over the side
+//       and the vertex goes, and every triangle across the side is split there in two (a
+//       triangle the edit kept joins the removed ones);
+//     - else the side goes through the vertex: the triangle over both goes, and each triangle
+//       across the side is split at the vertex's position;
+//     - else the new vertex, or a new end of the side, leaves as for two vertices, the new
+//       triangles keeping the surface within SAME_HEIGHT everywhere around it, not only at
+//       its place;
+//     - else a vertex within 1.41 mm (NEAR times the square root of two) of the side's nearer
+//       end is snapped onto it as a pair.
+//    A triangle across is split on the vertex there within SAME_HEIGHT of the side's
+//    elevation, made when there is none: a vertical step, as where two vertices of other
+//    elevations meet, so that neither surface changes. A split is made only where every
+//    triangle it makes runs counter-clockwise with area, the outline stays (a side of the
+//    outline takes a vertex onto it but never goes through one inside), and it leaves fewer
+//    triangles under NEAR high over their longest side than it replaces. A vertex none of
+//    this can mend is refused and counted (refusedSides), and stays. Vertices are taken by
+//    position, so the result does not follow the lists' order.
+//  - Where a vertex leaves, the polygon around it is triangulated whole or, where that would
+//    not keep its elevation, in two along a chord through its place between two neighbours:
+//    a crease or a straight line of vertices goes on straight through.
 //  - A triangle the snapping leaves over the very vertex objects of a removed triangle is that
 //    triangle again: it leaves both lists.
 //
@@ -45,8 +79,11 @@ namespace tin::util {
 // come from the process-wide point factory; a vertex that keeps its elevation at a new position
 // is the factory's point there.
 //
-// Cost: linear in the added triangles plus one rectangle query of the TIN per vertex the edit
-// brings (for the kept vertices near it); a snap costs in the triangles around the vertex.
+// Cost: linear in the added triangles plus one rectangle query of the TIN per side of the
+// removed region's boundary (for the kept vertices near it); the sides are checked from each
+// vertex's added triangles (the nearest side beside a vertex is opposite it in one of them),
+// and a snap or split costs in the triangles around the vertex, a few rectangle queries of
+// the TIN, and at the first one a cell index of the gathered vertices.
 // Not thread-safe (the point and edge factories).
 class VertexSnapping {
 public:
@@ -79,17 +116,22 @@ public:
         std::size_t restored = 0;
         // Sides flipped on the way to a snap.
         std::size_t flipped = 0;
+        // Vertices put on a side beside them, or sides put through one.
+        std::size_t split = 0;
+        // Vertices left within NEAR of a side they do not end because every way to mend it
+        // would have folded a triangle, moved the outline or left as many slivers.
+        std::size_t refusedSides = 0;
 
         // Whether the change is other than it came.
-        bool changedAnything() const { return turned + snapped + restored + flipped > 0; }
+        bool changedAnything() const { return turned + snapped + restored + flipped + split > 0; }
     };
 
     // Cleans change (in place; the order of the triangles that stay is kept). own, when given,
     // is the TIN whose vertex positions the edit brings as its own.
     static Outcome clean(core::Tin const& tin, Change* change, core::Tin const* own = nullptr);
 
-    // The snaps refused by every clean() of this process so far: a tally for tests and
-    // diagnostics, the one piece of state of the class.
+    // The snaps refused by every clean() of this process so far, pairs and vertices beside
+    // sides: a tally for tests and diagnostics, the one piece of state of the class.
     static std::size_t refusedSoFar();
 };
 

@@ -5,9 +5,11 @@
 // After every step the edited TIN is whole: the plan area and outline of the base TIN, one or
 // two triangles per side, none of no area (TinWholeness, from corner coordinates alone), its
 // cut and fill against the base as their definition gives them (CutFillOracle); and what the
-// step added is clean: its triangles run counter-clockwise and its vertices lie 1 mm
-// or more from the others, but for the pairs the edits may keep (EditCleanness). A pair left by
-// a snap the edit refused (it would have folded a triangle) is counted and reported per batch.
+// step added is clean: its triangles run counter-clockwise, its vertices lie 1 mm or more from
+// the others and from the sides they do not end, and its sides 1 mm or more from the vertices
+// they do not end, but for the pairs the edits may keep (EditCleanness). A pair left by a snap
+// the edit refused (it would have folded a triangle) is counted and reported per batch, with
+// the added triangles under 1 mm high, and may come back with an undo or redo.
 // "Delete all" gives the base TIN's vertex triples; undo back to the last open gives that
 // open's triangle objects, and redo then the objects before the undo. Each seed fixes its
 // terrain and its steps; a failure names the seed and the step.
@@ -168,8 +170,9 @@ public:
     std::string run()
     {
         m_reopenAt = std::uniform_int_distribution<int>(1, m_steps - 1)(m_rng);
+        // Each step's TIN before is the one the step before checked.
+        m_before = EditCleanness::stateOf(edited());
         for (m_step = 1; m_step <= m_steps && m_fault.empty(); ++m_step) {
-            m_before = EditCleanness::stateOf(edited());
             m_refusedBefore = tin::util::VertexSnapping::refusedSoFar();
             if (m_step == m_reopenAt) {
                 reopen();
@@ -186,6 +189,8 @@ public:
 
     /// The snaps the edits of the sequence refused.
     std::size_t refusedSnaps() const { return m_refused; }
+    /// The triangles its steps added under 1 mm high over their longest side.
+    std::size_t slivers() const { return m_slivers; }
 
 private:
     mvc::core::View* view() const { return m_window->view(); }
@@ -458,12 +463,20 @@ private:
             }
             groups.push_back(own);
         }
-        const EditCleanness cleanness = EditCleanness::of(edited(), m_before, groups);
-        // A pair left by a snap that would have folded a triangle is counted, not failed.
+        EditCleanness::State after = EditCleanness::stateOf(edited());
+        const EditCleanness cleanness = EditCleanness::of(edited(), after, m_before, groups);
+        m_before = std::move(after);
+        // A pair left by a snap that would have folded a triangle is counted, not failed; an
+        // undo or redo that brings it back is not either.
         const std::size_t refused = tin::util::VertexSnapping::refusedSoFar() - m_refusedBefore;
         m_refused += refused;
-        if (cleanness.clockwise > 0 || (!cleanness.near.empty() && refused == 0)) {
-            fail(cleanness.describe());
+        m_slivers += static_cast<std::size_t>(cleanness.slivers);
+        if (refused > 0) {
+            cleanness.accept(&m_accepted);
+        }
+        const EditCleanness unaccepted = cleanness.less(m_accepted);
+        if (!unaccepted.clean()) {
+            fail(unaccepted.describe());
         }
         // Cut and fill as the soil volume gets them, against their definition.
         bool ok = false;
@@ -501,8 +514,10 @@ private:
     TinWholeness m_whole;
     EditCleanness::Group m_baseGroup;
     EditCleanness::State m_before;
+    EditCleanness::Accepted m_accepted;
     std::size_t m_refusedBefore = 0;
     std::size_t m_refused = 0;
+    std::size_t m_slivers = 0;
     Triples m_baseTriples;
     Identities m_openTriangles;
     int m_step = 0;
@@ -543,15 +558,18 @@ TEST_P(SurfaceSequenceTest, EditedTinStaysWhole)
     }
     ScratchSettings::writeStartupDefaults();
     ProjectSession session;
-    std::size_t refused = 0;
+    std::size_t refused = 0, slivers = 0;
     for (unsigned seed = batch.first; seed < batch.first + batch.count; ++seed) {
         Sequence sequence(session, seed, batch.steps);
         EXPECT_EQ(sequence.run(), "");
         refused += sequence.refusedSnaps();
+        slivers += sequence.slivers();
     }
-    // Snaps refused because a triangle would have folded: reported, to be kept at none.
+    // Snaps refused because a triangle would have folded, and the slivers they left: reported,
+    // to be kept at none.
     RecordProperty("refusedSnaps", static_cast<int>(refused));
-    std::cout << batch << ": " << refused << " snaps refused" << std::endl;
+    RecordProperty("slivers", static_cast<int>(slivers));
+    std::cout << batch << ": " << refused << " snaps refused, " << slivers << " slivers added" << std::endl;
 }
 
 // 300 sequences of 16 steps.
