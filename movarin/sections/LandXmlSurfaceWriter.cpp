@@ -1,6 +1,7 @@
 #include "movarin/sections/LandXmlSurfaceWriter.h"
 
 #include "movarin/sections/ExportNumberFormat.h"
+#include "movarin/sections/WrittenFaceMend.h"
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Edge.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -143,6 +145,62 @@ __int128 doubleArea(const PlanPosition& a, const PlanPosition& b, const PlanPosi
     return product(b[0] - a[0], c[1] - a[1]) - product(b[1] - a[1], c[0] - a[0]);
 }
 
+/// a + b as the double nearest it and what that lost, exactly (Knuth's two-sum).
+void twoSum(double a, double b, double* sum, double* lost)
+{
+    *sum = a + b;
+    const double bPart = *sum - a;
+    const double aPart = *sum - bPart;
+    *lost = (a - aPart) + (b - bPart);
+}
+
+/// The sign of the TIN's own plan orientation of a, b, c: +1 counter-clockwise with x the
+/// easting, -1 clockwise, 0 on one line, exactly from the doubles. Most triangles are told by
+/// the rounded determinant and its error bound; the rest sum the six products of the
+/// expanded determinant, each split exactly into a double and its rounding error, as a
+/// growing expansion whose largest part carries the sign.
+int orientationOf(const tin::core::Point& a, const tin::core::Point& b, const tin::core::Point& c)
+{
+    const double left = (b.x() - a.x()) * (c.y() - a.y());
+    const double right = (b.y() - a.y()) * (c.x() - a.x());
+    const double det = left - right;
+    // Shewchuk's first error bound for the orientation determinant: (3 + 16 eps) eps.
+    constexpr double ERROR_BOUND = 3.3306690738754716e-16;
+    if (std::fabs(det) > ERROR_BOUND * (std::fabs(left) + std::fabs(right))) {
+        return det > 0 ? 1 : -1;
+    }
+    const double products[6][2] = {{b.x(), c.y()},  {-b.x(), a.y()}, {-a.x(), c.y()},
+                                   {-b.y(), c.x()}, {b.y(), a.x()},  {a.y(), c.x()}};
+    std::array<double, 12> parts{};
+    std::size_t count = 0;
+    const auto grow = [&](double value) {
+        double carry = value;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            double sum = 0.0;
+            double lost = 0.0;
+            twoSum(carry, parts[i], &sum, &lost);
+            carry = sum;
+            if (lost != 0.0) {
+                parts[kept++] = lost;
+            }
+        }
+        if (carry != 0.0) {
+            parts[kept++] = carry;
+        }
+        count = kept;
+    };
+    for (const auto& [u, v] : products) {
+        const double product = u * v;
+        grow(std::fma(u, v, -product));
+        grow(product);
+    }
+    if (count == 0) {
+        return 0;
+    }
+    return parts[count - 1] > 0 ? 1 : -1;
+}
+
 /// A corner's text "y x z" (three fixed numbers separated by single blanks) and the key of
 /// its written point.
 struct WrittenText {
@@ -198,6 +256,8 @@ public:
     {
         return m_plan[static_cast<std::size_t>(number - 1)];
     }
+    /// The plan positions of all numbers given out, number n at n - 1.
+    const std::vector<PlanPosition>& plans() const { return m_plan; }
 
 private:
     tin::support::LinearProbingTableT<WrittenPoint, WrittenPointTraits> m_table;
@@ -212,6 +272,8 @@ struct Corners {
     std::vector<std::uint32_t> ofTriangles;
     /// The written number of each of `points`.
     std::vector<int> numbers;
+    /// Each triangle's own orientation (`orientationOf` its corners in order).
+    std::vector<std::int8_t> orientations;
 };
 
 /// `Pnts`: a `P` per written point, each corner's id its point's number. While the triangles
@@ -231,6 +293,7 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     corners->points.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->numbers.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->ofTriangles.reserve(3 * triangles.size());
+    corners->orientations.reserve(triangles.size());
     writer->writeStartElement(QStringLiteral("Pnts"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
@@ -301,6 +364,8 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
             }
             corners->ofTriangles.push_back(place(p.id()));
         }
+        corners->orientations.push_back(static_cast<std::int8_t>(
+            orientationOf(*triangle->point(0), *triangle->point(1), *triangle->point(2))));
     }
     while (corners->numbers.size() != corners->points.size()) {
         settle();
@@ -313,26 +378,103 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     writer->writeEndElement();
 }
 
-/// `Faces`: an `F` per triangle of non-zero written area, counter-clockwise as written.
-void writeFaces(QXmlStreamWriter* writer, const Corners& corners, const PointNumbering& numbering)
+/// Each triangle's written numbers in its own orientation, in place of its corners' places
+/// in `corners->ofTriangles`, and its kind as written (see `WrittenFaceMend`).
+std::vector<std::uint8_t> classifyFaces(Corners* corners, const PointNumbering& numbering)
 {
+    std::vector<std::uint8_t> kinds(corners->orientations.size());
+    for (std::size_t t = 0; t < kinds.size(); ++t) {
+        std::uint32_t* face = &corners->ofTriangles[3 * t];
+        for (std::size_t i = 0; i < 3; ++i) {
+            face[i] = static_cast<std::uint32_t>(corners->numbers[face[i]]);
+        }
+        const int orientation = corners->orientations[t];
+        if (orientation < 0) {
+            std::swap(face[1], face[2]);
+        }
+        const PlanPosition& a = numbering.plan(static_cast<int>(face[0]));
+        const PlanPosition& b = numbering.plan(static_cast<int>(face[1]));
+        const PlanPosition& c = numbering.plan(static_cast<int>(face[2]));
+        if (a == b || b == c || c == a) {
+            kinds[t] = WrittenFaceMend::Flat;
+        } else if (orientation == 0) {
+            kinds[t] = WrittenFaceMend::Unoriented;
+        } else {
+            kinds[t] = doubleArea(a, b, c) > 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded;
+        }
+    }
+    return kinds;
+}
+
+/// When the mends leave no face at all (a TIN whose outline has no area as written, its
+/// faces folding onto one another), the faces as written before any mend: the schema asks for
+/// one face or more, and the TIN has one of written area.
+void keepOneFace(const Corners& corners, const PointNumbering& numbering,
+                 const std::vector<std::uint8_t>& kinds, std::vector<WrittenFaceMend::Region>* regions)
+{
+    std::size_t faces = static_cast<std::size_t>(
+        std::count(kinds.begin(), kinds.end(), static_cast<std::uint8_t>(WrittenFaceMend::Kept)));
+    for (const auto& region : *regions) {
+        faces += region.faces.size();
+        for (const std::uint32_t t : region.replaced) {
+            faces -= kinds[t] == WrittenFaceMend::Kept;
+        }
+    }
+    if (faces > 0) {
+        return;
+    }
+    for (auto& region : *regions) {
+        region.unmended = true;
+        region.faces.clear();
+        for (const std::uint32_t t : region.replaced) {
+            WrittenFaceMend::Face face{corners.ofTriangles[3 * t], corners.ofTriangles[3 * t + 1],
+                                       corners.ofTriangles[3 * t + 2]};
+            const __int128 area = doubleArea(numbering.plan(static_cast<int>(face[0])),
+                                             numbering.plan(static_cast<int>(face[1])),
+                                             numbering.plan(static_cast<int>(face[2])));
+            if (area < 0) {
+                std::swap(face[1], face[2]);
+            }
+            if (area != 0) {
+                region.faces.push_back(face);
+            }
+        }
+    }
+}
+
+/// `Faces`: an `F` per triangle that runs counter-clockwise with a written area in its own
+/// orientation, in triangle-set order, and in place of the first triangle of each mended
+/// neighbourhood the faces that replace it.
+LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, Corners* corners,
+                                         const PointNumbering& numbering)
+{
+    const std::vector<std::uint8_t> kinds = classifyFaces(corners, numbering);
+    const bool anyToMend = std::any_of(kinds.begin(), kinds.end(), [](std::uint8_t k) {
+        return k == WrittenFaceMend::Folded || k == WrittenFaceMend::Unoriented;
+    });
+    std::vector<WrittenFaceMend::Region> regions =
+        anyToMend ? WrittenFaceMend::mend(numbering.plans(), corners->ofTriangles, kinds)
+                  : std::vector<WrittenFaceMend::Region>();
+    keepOneFace(*corners, numbering, kinds, &regions);
+    // The replaced triangles in order, each with its neighbourhood.
+    std::vector<std::pair<std::uint32_t, std::size_t>> replaced;
+    LandXmlSurfaceWriter::Summary summary;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        for (const std::uint32_t t : regions[r].replaced) {
+            replaced.emplace_back(t, r);
+        }
+        summary.replacedTriangles += regions[r].replaced.size();
+        summary.droppedPoints += regions[r].droppedPoints;
+        ++(regions[r].unmended ? summary.unmended : summary.mended);
+    }
+    std::sort(replaced.begin(), replaced.end());
+    std::vector<bool> written(regions.size(), false);
+
     writer->writeStartElement(QStringLiteral("Faces"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
     ChunkedOutput out(writer->device());
-    for (std::size_t t = 0; t < corners.ofTriangles.size(); t += 3) {
-        int ids[3];
-        for (std::size_t i = 0; i < 3; ++i) {
-            ids[i] = corners.numbers[corners.ofTriangles[t + i]];
-        }
-        const __int128 area =
-            doubleArea(numbering.plan(ids[0]), numbering.plan(ids[1]), numbering.plan(ids[2]));
-        if (area == 0) {
-            continue;
-        }
-        if (area < 0) {
-            std::swap(ids[1], ids[2]);
-        }
+    const auto writeFace = [&](const std::uint32_t* ids) {
         out.append(indent);
         char* c = out.room(3 * 12 + 16);
         c = appendLiteral(c, "<F>");
@@ -340,14 +482,31 @@ void writeFaces(QXmlStreamWriter* writer, const Corners& corners, const PointNum
             if (i > 0) {
                 *c++ = ' ';
             }
-            c = ExportNumberFormat::appendInt(c, ids[i]);
+            c = ExportNumberFormat::appendInt(c, static_cast<int>(ids[i]));
         }
         c = appendLiteral(c, "</F>");
         out.commit(c);
+        ++summary.faces;
+    };
+    auto next = replaced.begin();
+    for (std::size_t t = 0; t < kinds.size(); ++t) {
+        if (next != replaced.end() && next->first == t) {
+            const std::size_t r = next->second;
+            ++next;
+            if (!written[r]) {
+                written[r] = true;
+                for (const WrittenFaceMend::Face& face : regions[r].faces) {
+                    writeFace(face.data());
+                }
+            }
+        } else if (kinds[t] == WrittenFaceMend::Kept) {
+            writeFace(&corners->ofTriangles[3 * t]);
+        }
     }
     out.append(lineStart(writer, POINT_DEPTH - 1));
     out.flush();
     writer->writeEndElement();
+    return summary;
 }
 
 /// Whether a triangle of the TIN has a written plan area; usually the first one met.
@@ -369,19 +528,20 @@ bool hasWrittenArea(const tin::core::Tin& tin)
 
 } // namespace
 
-void LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
+LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
 {
     // The schema asks for one face or more.
     if (!hasWrittenArea(tin)) {
-        return;
+        return {};
     }
     writer->writeStartElement(QStringLiteral("Definition"));
     writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
     writePoints(writer, tin, &numbering, &corners);
-    writeFaces(writer, corners, numbering);
+    const Summary summary = writeFaces(writer, &corners, numbering);
     writer->writeEndElement();
+    return summary;
 }
 
 } // namespace varnel
