@@ -322,8 +322,24 @@ TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
                      .contains(QStringLiteral("<Definition")));
 }
 
+// A base and an edited TIN from a survey at real coordinates whose breaklines have points
+// staked a fraction of a millimetre beside them: hundreds of slivers, some folding over their
+// neighbours as written, some laid flat. Both surfaces are written as TINs at the written
+// precision, as the checker sees them: no overlap, the area kept, the faces the TIN's triangles
+// but in the mended neighbourhoods.
+TEST_F(LandXmlExportTest, ASurveyWhoseSliversFoldAsWrittenIsExportedAsAValidTin)
+{
+    const tin::core::Tin base = sliverSurvey(674500.0, 1206700.0, 40, 7);
+    const tin::core::Tin edited = sliverSurvey(674500.0, 1206700.0, 40, 8);
+    setTins(&base, &edited);
+    exportAndCheck(QStringLiteral("survey.xml"), {}, {},
+                   {QStringLiteral("--area"), QStringLiteral("original=25600,640"), QStringLiteral("--area"),
+                    QStringLiteral("designed=25600,640")});
+}
+
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
-// written twice, a face of three points on a line) fails, naming what is wrong.
+// written twice, a face of three points on a line, a face laid over others, a face written
+// twice) fails, naming what is wrong.
 TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
 {
     const Plane designed{8.0, -0.015, 0.03};
@@ -363,6 +379,17 @@ TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
     refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
                                  QStringLiteral("<F>%1</F>").arg(line.join(QLatin1Char(' ')))),
             QStringLiteral("has zero written plan area"));
+    // A face over four cells, none of whose sides another face runs.
+    QStringList over;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{20.0, 0.0}, std::pair{0.0, 20.0}}) {
+        over << QString::number(writtenId(surface, x, y, designed.at(x, y)));
+    }
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
+                                 QStringLiteral("<F>%1</F>").arg(over.join(QLatin1Char(' ')))),
+            QStringLiteral("faces overlap"));
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
+                                 QStringLiteral("<F>%1 %2 %3</F>").arg(ids[2], ids[3], ids[1])),
+            QStringLiteral("a side is run twice the same way"));
 }
 
 // A text the file would carry, from the dialog or a section's name, holding a control

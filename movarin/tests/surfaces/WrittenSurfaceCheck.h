@@ -130,6 +130,12 @@ struct WrittenSurfaceCheck {
         return {};
     }
 
+    /// What was read: the points' plan positions and heights in thousandths (point n at
+    /// n - 1), and the faces by point numbers.
+    const std::vector<Plan>& plans() const { return m_plans; }
+    const std::vector<std::int64_t>& heights() const { return m_heights; }
+    const std::vector<Face>& writtenFaces() const { return m_faces; }
+
 private:
     /// A side as a face runs it: the numbers of the plan positions of its ends, high word the
     /// start; the face and the corner it starts at.
@@ -146,6 +152,7 @@ private:
     };
 
     std::vector<Plan> m_plans; // by id - 1
+    std::vector<std::int64_t> m_heights; // by id - 1
     std::vector<Face> m_faces; // ids
     std::vector<Side> m_sides; // sorted
     std::vector<Edge> m_outline; // the sides no face runs back
@@ -231,6 +238,7 @@ private:
                 const auto index = static_cast<std::size_t>(id - 1);
                 if (index >= m_plans.size()) {
                     m_plans.resize(index + 1);
+                    m_heights.resize(index + 1);
                     given.resize(index + 1, false);
                 }
                 if (given[index]) {
@@ -238,6 +246,7 @@ private:
                 }
                 given[index] = true;
                 m_plans[index] = Plan{yxz[1], yxz[0]};
+                m_heights[index] = yxz[2];
                 texts.emplace_back(yxz, static_cast<int>(id));
                 at = after;
             } else if (startsWith(at, "<F>")) {
