@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace varnel {
@@ -451,15 +452,16 @@ public:
             }
         }
         while (!pending.empty()) {
-            std::vector<std::uint32_t> needed;
+            Needs needs;
             std::vector<std::size_t> held;
             for (const std::size_t r : pending) {
-                if (!m_regions[r].absorbed && !grow(r, &needed)) {
+                if (!m_regions[r].absorbed && !grow(r, &needs)) {
                     held.push_back(r);
                 }
             }
             if (!held.empty()) {
-                gather(needed);
+                gatherAt(needs.positions, &needs.numbers);
+                gather(needs.numbers);
             }
             pending = std::move(held);
         }
@@ -479,6 +481,22 @@ private:
         std::size_t dropped = 0;
         bool absorbed = false;
         bool unmended = false;
+        /// Grown across sides that only the plan positions share (no face across shares the
+        /// points): a side between points of other heights at the same places.
+        bool byPlan = false;
+    };
+    /// What the faces gathered so far cannot tell: points and plan positions whose faces are
+    /// to be gathered in the next pass.
+    struct Needs {
+        std::vector<std::uint32_t> numbers;
+        std::vector<Plan> positions;
+        bool empty() const { return numbers.empty() && positions.empty(); }
+    };
+    struct PlanHash {
+        std::size_t operator()(const Plan& p) const
+        {
+            return std::hash<std::int64_t>()(p[0] * 0x9E3779B97F4A7C15LL + p[1]);
+        }
     };
 
     const Plan& plan(std::uint32_t id) const { return m_plans[id - 1]; }
@@ -516,6 +534,29 @@ private:
         for (const std::uint32_t n : numbers) {
             m_wanted[n / 64] = 0;
             m_complete[n] = true;
+        }
+    }
+
+    /// The numbers of the points at each of `positions` (not gathered before), added to
+    /// `numbers`: one pass over the points.
+    void gatherAt(const std::vector<Plan>& positions, std::vector<std::uint32_t>* numbers)
+    {
+        std::unordered_set<Plan, PlanHash> wanted;
+        for (const Plan& p : positions) {
+            if (!m_idsAt.count(p)) {
+                wanted.insert(p);
+                m_idsAt[p];
+            }
+        }
+        if (wanted.empty()) {
+            return;
+        }
+        for (std::size_t i = 0; i < m_plans.size(); ++i) {
+            if (wanted.count(m_plans[i])) {
+                const auto number = static_cast<std::uint32_t>(i + 1);
+                m_idsAt[m_plans[i]].push_back(number);
+                numbers->push_back(number);
+            }
         }
     }
 
@@ -605,8 +646,10 @@ private:
     }
 
     /// Grows neighbourhood r until it can be mended (or cannot grow): true when done, false
-    /// when it needs the faces of `needed` first.
-    bool grow(std::size_t r, std::vector<std::uint32_t>* needed)
+    /// when it needs faces not gathered yet (`needs`). It grows across sides whose points its
+    /// faces share, so that it stays on its side of a vertical step, and only when there is
+    /// none left across sides that only the plan positions share.
+    bool grow(std::size_t r, Needs* needs)
     {
         for (;;) {
             Growth& g = m_regions[r];
@@ -618,10 +661,14 @@ private:
                 return true;
             }
             std::vector<int> across;
-            if (!neighboursOf(r, &across, needed)) {
+            if (!neighboursOf(r, g.byPlan, &across, needs)) {
                 return false;
             }
             if (across.empty()) {
+                if (!g.byPlan) {
+                    g.byPlan = true;
+                    continue;
+                }
                 g.unmended = true;
                 return true;
             }
@@ -653,32 +700,49 @@ private:
         }
     }
 
-    /// The faces sharing a side's two points with a face of neighbourhood r and not in it;
-    /// false when a point's faces are not gathered yet (added to `needed`).
-    bool neighboursOf(std::size_t r, std::vector<int>* across, std::vector<std::uint32_t>* needed) const
+    /// The faces across a side of a face of neighbourhood r and not in it: those that have the
+    /// side's two points or, `byPlan`, points at the side's two plan positions. False when
+    /// faces are missing that the next pass gathers (`needs`).
+    bool neighboursOf(std::size_t r, bool byPlan, std::vector<int>* across, Needs* needs) const
     {
         bool complete = true;
         std::set<int> seen;
+        const auto consider = [&](std::uint32_t number, const auto& hasOtherEnd) {
+            if (!m_complete[number]) {
+                needs->numbers.push_back(number);
+                complete = false;
+                return;
+            }
+            const auto list = m_facesOf.find(number);
+            if (list == m_facesOf.end()) {
+                return;
+            }
+            for (const int c : list->second) {
+                if (m_local[c].region != static_cast<int>(r) && hasOtherEnd(m_local[c].ids) && seen.insert(c).second) {
+                    across->push_back(c);
+                }
+            }
+        };
         for (const int l : m_regions[r].faces) {
             const Face& f = m_local[l].ids;
             for (int k = 0; k < 3; ++k) {
                 const std::uint32_t u = f[k];
                 const std::uint32_t v = f[(k + 1) % 3];
-                if (!m_complete[u]) {
-                    needed->push_back(u);
+                if (!byPlan) {
+                    consider(u, [&](const Face& h) { return h[0] == v || h[1] == v || h[2] == v; });
+                    continue;
+                }
+                const auto at = m_idsAt.find(plan(u));
+                if (at == m_idsAt.end()) {
+                    needs->positions.push_back(plan(u));
                     complete = false;
                     continue;
                 }
-                const auto list = m_facesOf.find(u);
-                if (list == m_facesOf.end()) {
-                    continue;
-                }
-                for (const int c : list->second) {
-                    const Face& h = m_local[c].ids;
-                    if (m_local[c].region != static_cast<int>(r) && (h[0] == v || h[1] == v || h[2] == v)
-                        && seen.insert(c).second) {
-                        across->push_back(c);
-                    }
+                const Plan& end = plan(v);
+                for (const std::uint32_t w : at->second) {
+                    consider(w, [&](const Face& h) {
+                        return plan(h[0]) == end || plan(h[1]) == end || plan(h[2]) == end;
+                    });
                 }
             }
         }
@@ -747,6 +811,7 @@ private:
     std::vector<Local> m_local;
     std::unordered_map<std::uint32_t, int> m_localOf;
     std::unordered_map<std::uint32_t, std::vector<int>> m_facesOf;
+    std::unordered_map<Plan, std::vector<std::uint32_t>, PlanHash> m_idsAt;
     std::vector<Growth> m_regions;
 };
 

@@ -148,6 +148,21 @@ TEST(LandXmlSurfaceWriterTest, NearVerticesWrittenAsOnePointAboveASideAreMendedT
     EXPECT_EQ(p->id(), q->id());
 }
 
+// The folded sliver has copies of its own of the side's ends, 2 and 3 mm higher than those of
+// its neighbours (an edit leaves such cracks): no neighbour shares two of its points. It is
+// mended with the faces across the sides that only the plan positions share.
+TEST(LandXmlSurfaceWriterTest, AFoldOnPointsOfItsOwnHeightsIsMendedAcrossTheCrack)
+{
+    const PointPtr a = at(20, 20), b = at(30, 20), c = at(30, 27.001), d = at(20, 30);
+    const PointPtr ownA = at(20, 20, 5.002), ownC = at(30, 27.001, 5.003);
+    const PointPtr v = at(FOLD_X, FOLD_Y);
+    const tin::core::Tin tin = tinOf({{a, b, v}, {b, c, v}, {ownA, v, ownC}, {a, c, d}});
+    const Written written(tin, 85.005, 10 + 7.001 + 10 + 10 + std::hypot(10.0, 10.0));
+    EXPECT_EQ(written.summary.mended, 1u);
+    EXPECT_EQ(written.check.faces, 4u);
+    EXPECT_TRUE(written.uses(FOLD_X, FOLD_Y));
+}
+
 // A surface standing 2 m above the ground on the cell [10, 20] x [10, 17.001], with walls at
 // its outline and a folded sliver inside: the mend stays on the raised side (its neighbours
 // across the step have points of their own), and every face keeps to one side, ground or
@@ -245,6 +260,38 @@ TEST(LandXmlSurfaceWriterTest, ASurveyFullOfSliversIsWrittenAsAValidTin)
     std::cout << "survey of " << tin.pointCount() << " points: " << written.summary.mended
               << " neighbourhoods mended (" << written.summary.replacedTriangles << " triangles), "
               << written.summary.droppedPoints << " points left unused" << std::endl;
+}
+
+// The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),
+// 3 (10, 10), 4 (0, 10), 5 (5, 0), 6 (20, 0), 7 (5, 5) and 8 (5, -5): each fault found and
+// named, and a vertex on another face's side (a T-junction) taken for no overlap.
+TEST(LandXmlSurfaceWriterTest, TheReaderFindsEachFaultOfAWrittenSurface)
+{
+    const auto surface = [](const QString& faces) {
+        QString xml = QStringLiteral("<Surface><Definition surfType=\"TIN\"><Pnts>");
+        const double points[8][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 0}, {20, 0}, {5, 5}, {5, -5}};
+        for (int k = 0; k < 8; ++k) {
+            xml += QStringLiteral("<P id=\"%1\">%2 %3 1.000</P>")
+                       .arg(k + 1)
+                       .arg(points[k][1], 0, 'f', 3)
+                       .arg(points[k][0], 0, 'f', 3);
+        }
+        xml += QStringLiteral("</Pnts><Faces>");
+        for (const QString& f : faces.split(QLatin1Char(','))) {
+            xml += QStringLiteral("<F>%1</F>").arg(f);
+        }
+        return WrittenSurfaceCheck::of((xml + QStringLiteral("</Faces></Definition></Surface>")).toUtf8()).fault;
+    };
+    EXPECT_EQ(surface(QStringLiteral("1 2 3,1 3 4")), "");
+    EXPECT_EQ(surface(QStringLiteral("1 5 4,5 2 3,5 3 4,2 6 3")), "");
+    EXPECT_EQ(surface(QStringLiteral("1 2 3,1 3 4,1 8 5,5 8 2")), "");
+    EXPECT_EQ(surface(QStringLiteral("1 3 2")), "F 1 3 2 runs clockwise in plan");
+    EXPECT_EQ(surface(QStringLiteral("1 5 2")), "F 1 5 2 has zero written plan area");
+    EXPECT_EQ(surface(QStringLiteral("1 2 3,2 3 1")).find("a side run twice the same way"), 0u);
+    // A face inside another, and one across two others, none of whose sides another runs.
+    EXPECT_EQ(surface(QStringLiteral("1 2 3,1 3 4,1 5 7")).find("faces overlap"), 0u);
+    EXPECT_EQ(surface(QStringLiteral("1 2 3,1 3 4,5 6 3")).find("faces overlap"), 0u);
+    EXPECT_EQ(surface(QStringLiteral("1 2 3,1 9 3")), "F 2 names no P");
 }
 
 } // namespace
