@@ -56,6 +56,11 @@ enum class Flaw {
     /// The node (30, 30) moved to (30, 27.001) and a vertex 0.18 mm below the diagonal from
     /// (20, 20) to it, that rounding lifts 0.5 mm above it: its sliver folds over the diagonal.
     Fold,
+    /// The node (30, 20) moved to (30 + u, 20 + u), u = 1/1024, and a vertex exactly halfway
+    /// from (20, 20) to it (binary fractions: on the line in the doubles) splitting the cell's
+    /// lower triangle, with the triangle of no area between them; the vertex is written 0.5 mm
+    /// below the line.
+    Collinear,
 };
 
 /// A TIN over [0, 100]² as `planeTin` makes it, with the flaw. Its plan area is 10,000 m² and
@@ -91,6 +96,11 @@ tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
     if (flaw == Flaw::Fold) {
         nodes[3 * 11 + 3] = make(30.0, 27.001, plane.at(30.0, 27.001));
     }
+    constexpr double U = 1.0 / 1024.0;
+    const PointPtr half = make(25.0 + U / 2, 20.0 + U / 2, plane.at(25.0, 20.0));
+    if (flaw == Flaw::Collinear) {
+        nodes[2 * 11 + 3] = make(30.0 + U, 20.0 + U, plane.at(30.0, 20.0));
+    }
     if (near && flaw == Flaw::NearVertices) {
         *near = {west, east};
     }
@@ -118,6 +128,12 @@ tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
                 triangles.push_back({node(2, 2), off, node(3, 3)});
                 triangles.push_back({off, node(3, 2), node(3, 3)});
                 triangles.push_back({node(2, 2), node(3, 2), off});
+                lower = {};
+            }
+            if (flaw == Flaw::Collinear && i == 2 && j == 2) {
+                triangles.push_back({node(2, 2), half, node(3, 3)});
+                triangles.push_back({half, node(3, 2), node(3, 3)});
+                triangles.push_back({node(2, 2), node(3, 2), half});
                 lower = {};
             }
             if (flaw == Flaw::Fold && i == 2 && j == 2) {
@@ -287,12 +303,15 @@ TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
     // the edge (two for two: the vertex a corner of both, no crack along the edge), so three
     // triangles for two; the step's 16 raised corners for the 4 ground nodes under it, its
     // walls left out; the folded sliver mended with the triangle across the diagonal into
-    // two faces that have the vertex as a corner, so four for the cell's four triangles.
+    // two faces that have the vertex as a corner, so four for the cell's four triangles; the
+    // triangle of no area, run as its neighbours tell, mended with the triangle below the
+    // same way.
     const std::map<Flaw, std::pair<int, int>> expected{{Flaw::Clockwise, {121, 200}},
                                                        {Flaw::NearVertices, {121, 200}},
                                                        {Flaw::Sliver, {122, 202}},
                                                        {Flaw::Step, {133, 200}},
-                                                       {Flaw::Fold, {122, 202}}};
+                                                       {Flaw::Fold, {122, 202}},
+                                                       {Flaw::Collinear, {122, 202}}};
     for (const auto& [flaw, counts] : expected) {
         const QString name = QStringLiteral("flaw%1.xml").arg(static_cast<int>(flaw));
         std::vector<std::shared_ptr<tin::core::Point>> near;

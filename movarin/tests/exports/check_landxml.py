@@ -501,16 +501,23 @@ def own_faces(tin, ids, plans):
             unoriented.append(t)
             continue
         faces.append(face if sense > 0 else [face[0], face[2], face[1]])
-    runs = {}
-    for face in faces:
-        for side in sides_of(face):
-            runs[side] = True
-    for t in unoriented:
-        face = [ids[c] for c in t]
-        votes = sum((1 if (v, u) in runs else 0) - (1 if (u, v) in runs else 0) for u, v in sides_of(face))
-        if votes < 0 or (votes == 0 and area2(*(plans[i] for i in face)) < 0):
-            face = [face[0], face[2], face[1]]
-        faces.append(face)
+    runs = collections.Counter(side for face in faces for side in sides_of(face))
+    open_ = [[ids[c] for c in t] for t in unoriented]
+    while open_:
+        still = []
+        for face in open_:
+            votes = sum(runs[(v, u)] - runs[(u, v)] for u, v in sides_of(face))
+            if votes == 0:
+                still.append(face)
+                continue
+            face = face if votes > 0 else [face[0], face[2], face[1]]
+            faces.append(face)
+            runs.update(sides_of(face))
+        if len(still) == len(open_):
+            for face in still:
+                faces.append(face if area2(*(plans[i] for i in face)) >= 0 else [face[0], face[2], face[1]])
+            break
+        open_ = still
     return faces
 
 
