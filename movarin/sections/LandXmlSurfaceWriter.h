@@ -52,9 +52,9 @@ namespace varnel {
 /// given.
 ///
 /// Cost: linear in the triangles, and where a mend is needed a pass over the faces per round
-/// of growth (usually one or two) plus a few milliseconds per thousand neighbourhoods; while
+/// of growth (usually one or two) plus some 20 microseconds per neighbourhood; while
 /// the surface is written, up to about 120 bytes per point (the table of written points) and
-/// 13 per triangle (its corners as met, its orientation).
+/// 14 per triangle (its corners as met, its orientation and its kind as written).
 class LandXmlSurfaceWriter {
 public:
     /// What a surface's faces came to.
