@@ -37,12 +37,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <tuple>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
