@@ -227,11 +227,7 @@ struct WrittenText {
 /// The written points of a surface: numbered as they are first met, looked up by text.
 class PointNumbering {
 public:
-    explicit PointNumbering(std::size_t pointCount)
-    {
-        m_table.reserve(pointCount);
-        m_plan.reserve(pointCount);
-    }
+    explicit PointNumbering(std::size_t pointCount) { m_table.reserve(pointCount); }
 
     /// Starts loading the table where `written` will be looked up.
     void prefetch(const WrittenText& written) const { m_table.prefetch(written.hash); }
@@ -244,24 +240,18 @@ public:
             written.hash, [&](const WrittenPoint& s) { return s.yxz == written.key.yxz; });
         if (added) {
             *slot = written.key;
-            slot->number = static_cast<int>(m_plan.size()) + 1;
-            m_plan.push_back({written.key.yxz[1], written.key.yxz[0]});
+            slot->number = ++m_count;
         }
         *isNew = added;
         return slot->number;
     }
 
-    /// The plan position of a number given out.
-    const PlanPosition& plan(int number) const
-    {
-        return m_plan[static_cast<std::size_t>(number - 1)];
-    }
-    /// The plan positions of all numbers given out, number n at n - 1.
-    const std::vector<PlanPosition>& plans() const { return m_plan; }
+    /// How many numbers were given out.
+    int count() const { return m_count; }
 
 private:
     tin::support::LinearProbingTableT<WrittenPoint, WrittenPointTraits> m_table;
-    std::vector<PlanPosition> m_plan;
+    int m_count = 0;
 };
 
 /// The triangles' corners as the points pass meets them: the distinct corner objects in order
@@ -270,11 +260,59 @@ private:
 struct Corners {
     std::vector<tin::core::Point*> points;
     std::vector<std::uint32_t> ofTriangles;
-    /// The written number of each of `points`.
+    /// The written number and the written plan position of each of `points`.
     std::vector<int> numbers;
-    /// Each triangle's own orientation (`orientationOf` its corners in order).
-    std::vector<std::int8_t> orientations;
+    std::vector<PlanPosition> plans;
+    /// Each triangle's kind as written (`WrittenFaceMend`), with `WrittenFaceMend::TURNED`
+    /// when its corners run clockwise in the TIN's own orientation.
+    std::vector<std::uint8_t> kinds;
+    /// The triangles that are folded or unoriented as written.
+    std::size_t toMend = 0;
 };
+
+/// Whether a triangle is far enough from flat that rounding its corners to thousandths
+/// leaves its orientation and area: +1 or -1, its orientation then; 0 when it is not (or not
+/// sure). Rounding moves each coordinate by half a thousandth at most, so twice the area moves
+/// by at most (|dx| + |dy| of two sides from the first corner) thousandths plus 2e-6 m², and
+/// the doubles' own arithmetic by far less; a triangle with room beyond both is told by its
+/// doubles alone, without looking up its written corners.
+int clearOrientation(const tin::core::Point* const (&corners)[3])
+{
+    const double ax = corners[0]->x(), ay = corners[0]->y();
+    const double ux = corners[1]->x() - ax, uy = corners[1]->y() - ay;
+    const double vx = corners[2]->x() - ax, vy = corners[2]->y() - ay;
+    const double left = ux * vy;
+    const double right = uy * vx;
+    const double det = left - right;
+    const double spread = std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy);
+    // The differences are inexact by up to an ulp of the largest coordinate (a ten-millionth
+    // of a millimetre at a thousand kilometres), the products by their own rounding.
+    const double magnitude = std::max(std::fabs(ax), std::fabs(ay)) + spread;
+    const double room = (1e-3 + 1e-15 * magnitude) * spread + 2e-6 + 1e-15 * (std::fabs(left) + std::fabs(right));
+    if (det > room) {
+        return 1;
+    }
+    return det < -room ? -1 : 0;
+}
+
+/// The kind as written of a triangle whose corners are `corners` and whose written plan
+/// positions are a, b, c (`WrittenFaceMend`), for one that `clearOrientation` does not tell.
+std::uint8_t kindOf(const tin::core::Point* const (&corners)[3], const PlanPosition& a, const PlanPosition& b,
+                    const PlanPosition& c)
+{
+    if (a == b || b == c || c == a) {
+        return WrittenFaceMend::Flat;
+    }
+    const __int128 area = doubleArea(a, b, c);
+    const int orientation = orientationOf(*corners[0], *corners[1], *corners[2]);
+    if (orientation == 0) {
+        return WrittenFaceMend::Unoriented;
+    }
+    if (orientation > 0) {
+        return area > 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded;
+    }
+    return WrittenFaceMend::TURNED | (area < 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded);
+}
 
 /// `Pnts`: a `P` per written point, each corner's id its point's number. While the triangles
 /// are walked, a corner's id holds its place among the corners met (an id of 0, the ids being
@@ -292,8 +330,9 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     const auto& triangles = tin.allTriangles();
     corners->points.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->numbers.reserve(static_cast<std::size_t>(tin.pointCount()));
+    corners->plans.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->ofTriangles.reserve(3 * triangles.size());
-    corners->orientations.reserve(triangles.size());
+    corners->kinds.reserve(triangles.size());
     writer->writeStartElement(QStringLiteral("Pnts"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
@@ -350,6 +389,8 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
             }
             ++cornersAhead;
         }
+        const tin::core::Point* own[3];
+        std::uint32_t at[3];
         for (int i = 0; i < 3; ++i) {
             tin::core::Point& p = *triangle->point(i);
             if (p.id() == 0) {
@@ -361,11 +402,23 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
                 numbering->prefetch(text);
                 p.setId(-2 - static_cast<int>(corners->points.size()));
                 corners->points.push_back(&p);
+                corners->plans.push_back({text.key.yxz[1], text.key.yxz[0]});
             }
-            corners->ofTriangles.push_back(place(p.id()));
+            own[i] = &p;
+            at[i] = place(p.id());
+            corners->ofTriangles.push_back(at[i]);
         }
-        corners->orientations.push_back(static_cast<std::int8_t>(
-            orientationOf(*triangle->point(0), *triangle->point(1), *triangle->point(2))));
+        // The kind while the corners are at hand; their written positions are looked up only
+        // for the few triangles close to flat.
+        const int clear = clearOrientation(own);
+        if (clear != 0) {
+            corners->kinds.push_back(clear > 0 ? WrittenFaceMend::Kept : WrittenFaceMend::TURNED | WrittenFaceMend::Kept);
+        } else {
+            const std::uint8_t kind = kindOf(own, corners->plans[at[0]], corners->plans[at[1]], corners->plans[at[2]]);
+            corners->kinds.push_back(kind);
+            const std::uint8_t bare = kind & ~WrittenFaceMend::TURNED;
+            corners->toMend += bare == WrittenFaceMend::Folded || bare == WrittenFaceMend::Unoriented ? 1 : 0;
+        }
     }
     while (corners->numbers.size() != corners->points.size()) {
         settle();
@@ -378,46 +431,34 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     writer->writeEndElement();
 }
 
-/// Each triangle's written numbers in its own orientation, in place of its corners' places
-/// in `corners->ofTriangles`, and its kind as written (see `WrittenFaceMend`).
-std::vector<std::uint8_t> classifyFaces(Corners* corners, const PointNumbering& numbering)
+/// A triangle's written numbers in its own orientation.
+WrittenFaceMend::Face numbersOf(const Corners& corners, std::size_t t)
 {
-    std::vector<std::uint8_t> kinds(corners->orientations.size());
-    for (std::size_t t = 0; t < kinds.size(); ++t) {
-        std::uint32_t* face = &corners->ofTriangles[3 * t];
-        for (std::size_t i = 0; i < 3; ++i) {
-            face[i] = static_cast<std::uint32_t>(corners->numbers[face[i]]);
-        }
-        const int orientation = corners->orientations[t];
-        if (orientation < 0) {
-            std::swap(face[1], face[2]);
-        }
-        const PlanPosition& a = numbering.plan(static_cast<int>(face[0]));
-        const PlanPosition& b = numbering.plan(static_cast<int>(face[1]));
-        const PlanPosition& c = numbering.plan(static_cast<int>(face[2]));
-        if (a == b || b == c || c == a) {
-            kinds[t] = WrittenFaceMend::Flat;
-        } else if (orientation == 0) {
-            kinds[t] = WrittenFaceMend::Unoriented;
-        } else {
-            kinds[t] = doubleArea(a, b, c) > 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded;
-        }
+    const std::uint32_t* at = &corners.ofTriangles[3 * t];
+    WrittenFaceMend::Face face{static_cast<std::uint32_t>(corners.numbers[at[0]]),
+                               static_cast<std::uint32_t>(corners.numbers[at[1]]),
+                               static_cast<std::uint32_t>(corners.numbers[at[2]])};
+    if (corners.kinds[t] & WrittenFaceMend::TURNED) {
+        std::swap(face[1], face[2]);
     }
-    return kinds;
+    return face;
 }
 
 /// When the mends leave no face at all (a TIN whose outline has no area as written, its
 /// faces folding onto one another), the faces as written before any mend: the schema asks for
 /// one face or more, and the TIN has one of written area.
-void keepOneFace(const Corners& corners, const PointNumbering& numbering,
-                 const std::vector<std::uint8_t>& kinds, std::vector<WrittenFaceMend::Region>* regions)
+void keepOneFace(const Corners& corners, const std::vector<PlanPosition>& plans,
+                 std::vector<WrittenFaceMend::Region>* regions)
 {
-    std::size_t faces = static_cast<std::size_t>(
-        std::count(kinds.begin(), kinds.end(), static_cast<std::uint8_t>(WrittenFaceMend::Kept)));
+    const auto kept = [&](std::size_t t) { return (corners.kinds[t] & ~WrittenFaceMend::TURNED) == WrittenFaceMend::Kept; };
+    std::size_t faces = 0;
+    for (std::size_t t = 0; t < corners.kinds.size(); ++t) {
+        faces += kept(t) ? 1 : 0;
+    }
     for (const auto& region : *regions) {
         faces += region.faces.size();
         for (const std::uint32_t t : region.replaced) {
-            faces -= kinds[t] == WrittenFaceMend::Kept;
+            faces -= kept(t) ? 1 : 0;
         }
     }
     if (faces > 0) {
@@ -427,11 +468,8 @@ void keepOneFace(const Corners& corners, const PointNumbering& numbering,
         region.unmended = true;
         region.faces.clear();
         for (const std::uint32_t t : region.replaced) {
-            WrittenFaceMend::Face face{corners.ofTriangles[3 * t], corners.ofTriangles[3 * t + 1],
-                                       corners.ofTriangles[3 * t + 2]};
-            const __int128 area = doubleArea(numbering.plan(static_cast<int>(face[0])),
-                                             numbering.plan(static_cast<int>(face[1])),
-                                             numbering.plan(static_cast<int>(face[2])));
+            WrittenFaceMend::Face face = numbersOf(corners, t);
+            const __int128 area = doubleArea(plans[face[0] - 1], plans[face[1] - 1], plans[face[2] - 1]);
             if (area < 0) {
                 std::swap(face[1], face[2]);
             }
@@ -442,20 +480,29 @@ void keepOneFace(const Corners& corners, const PointNumbering& numbering,
     }
 }
 
+/// The mended neighbourhoods, when there are triangles to mend; otherwise none.
+std::vector<WrittenFaceMend::Region> mend(const Corners& corners, const PointNumbering& numbering)
+{
+    if (corners.toMend == 0) {
+        return {};
+    }
+    std::vector<PlanPosition> plans(static_cast<std::size_t>(numbering.count()));
+    for (std::size_t k = 0; k < corners.points.size(); ++k) {
+        plans[static_cast<std::size_t>(corners.numbers[k] - 1)] = corners.plans[k];
+    }
+    std::vector<WrittenFaceMend::Region> regions =
+        WrittenFaceMend::mend(plans, corners.ofTriangles, corners.numbers, corners.kinds);
+    keepOneFace(corners, plans, &regions);
+    return regions;
+}
+
 /// `Faces`: an `F` per triangle that runs counter-clockwise with a written area in its own
 /// orientation, in triangle-set order, and in place of the first triangle of each mended
 /// neighbourhood the faces that replace it.
-LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, Corners* corners,
+LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, const Corners& corners,
                                          const PointNumbering& numbering)
 {
-    const std::vector<std::uint8_t> kinds = classifyFaces(corners, numbering);
-    const bool anyToMend = std::any_of(kinds.begin(), kinds.end(), [](std::uint8_t k) {
-        return k == WrittenFaceMend::Folded || k == WrittenFaceMend::Unoriented;
-    });
-    std::vector<WrittenFaceMend::Region> regions =
-        anyToMend ? WrittenFaceMend::mend(numbering.plans(), corners->ofTriangles, kinds)
-                  : std::vector<WrittenFaceMend::Region>();
-    keepOneFace(*corners, numbering, kinds, &regions);
+    const std::vector<WrittenFaceMend::Region> regions = mend(corners, numbering);
     // The replaced triangles in order, each with its neighbourhood.
     std::vector<std::pair<std::uint32_t, std::size_t>> replaced;
     LandXmlSurfaceWriter::Summary summary;
@@ -474,7 +521,7 @@ LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, Corners* corn
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
     ChunkedOutput out(writer->device());
-    const auto writeFace = [&](const std::uint32_t* ids) {
+    const auto writeFace = [&](const WrittenFaceMend::Face& ids) {
         out.append(indent);
         char* c = out.room(3 * 12 + 16);
         c = appendLiteral(c, "<F>");
@@ -482,25 +529,25 @@ LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, Corners* corn
             if (i > 0) {
                 *c++ = ' ';
             }
-            c = ExportNumberFormat::appendInt(c, static_cast<int>(ids[i]));
+            c = ExportNumberFormat::appendInt(c, static_cast<int>(ids[static_cast<std::size_t>(i)]));
         }
         c = appendLiteral(c, "</F>");
         out.commit(c);
         ++summary.faces;
     };
     auto next = replaced.begin();
-    for (std::size_t t = 0; t < kinds.size(); ++t) {
+    for (std::size_t t = 0; t < corners.kinds.size(); ++t) {
         if (next != replaced.end() && next->first == t) {
             const std::size_t r = next->second;
             ++next;
             if (!written[r]) {
                 written[r] = true;
                 for (const WrittenFaceMend::Face& face : regions[r].faces) {
-                    writeFace(face.data());
+                    writeFace(face);
                 }
             }
-        } else if (kinds[t] == WrittenFaceMend::Kept) {
-            writeFace(&corners->ofTriangles[3 * t]);
+        } else if ((corners.kinds[t] & ~WrittenFaceMend::TURNED) == WrittenFaceMend::Kept) {
+            writeFace(numbersOf(corners, t));
         }
     }
     out.append(lineStart(writer, POINT_DEPTH - 1));
@@ -539,7 +586,7 @@ LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writ
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
     writePoints(writer, tin, &numbering, &corners);
-    const Summary summary = writeFaces(writer, &corners, numbering);
+    const Summary summary = writeFaces(writer, corners, numbering);
     writer->writeEndElement();
     return summary;
 }

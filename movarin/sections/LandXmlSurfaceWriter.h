@@ -54,7 +54,7 @@ namespace varnel {
 /// Cost: linear in the triangles, and where a mend is needed a pass over the faces per round
 /// of growth (usually one or two) plus some 20 microseconds per neighbourhood; while
 /// the surface is written, up to about 120 bytes per point (the table of written points) and
-/// 14 per triangle (its corners as met, its orientation and its kind as written).
+/// 13 per triangle (its corners as met and its kind as written).
 class LandXmlSurfaceWriter {
 public:
     /// What a surface's faces came to.

@@ -419,9 +419,9 @@ private:
 /// The neighbourhoods grown around the seeds, over the faces gathered round them.
 class Mender {
 public:
-    Mender(const std::vector<Plan>& plans, const std::vector<std::uint32_t>& corners,
+    Mender(const std::vector<Plan>& plans, const std::vector<std::uint32_t>& corners, const std::vector<int>& numbers,
            const std::vector<std::uint8_t>& kinds)
-        : m_plans(plans), m_corners(corners), m_kinds(kinds), m_wanted((plans.size() + 64) / 64, 0),
+        : m_plans(plans), m_corners(corners), m_numbers(numbers), m_kinds(kinds), m_wanted((plans.size() + 64) / 64, 0),
           m_complete(plans.size() + 1, false)
     {
     }
@@ -431,9 +431,10 @@ public:
         std::vector<std::uint32_t> seeds;
         std::vector<std::uint32_t> wanted;
         for (std::uint32_t t = 0; t < m_kinds.size(); ++t) {
-            if (m_kinds[t] == WrittenFaceMend::Folded || m_kinds[t] == WrittenFaceMend::Unoriented) {
+            if (kindOf(t) == WrittenFaceMend::Folded || kindOf(t) == WrittenFaceMend::Unoriented) {
                 seeds.push_back(t);
-                wanted.insert(wanted.end(), &m_corners[3 * std::size_t{t}], &m_corners[3 * std::size_t{t} + 3]);
+                const Face f = faceOf(t);
+                wanted.insert(wanted.end(), f.begin(), f.end());
             }
         }
         if (seeds.empty()) {
@@ -500,6 +501,18 @@ private:
     };
 
     const Plan& plan(std::uint32_t id) const { return m_plans[id - 1]; }
+    std::uint8_t kindOf(std::uint32_t t) const { return m_kinds[t] & ~WrittenFaceMend::TURNED; }
+    /// Face t's numbers in the TIN's own orientation.
+    Face faceOf(std::uint32_t t) const
+    {
+        const std::uint32_t* c = &m_corners[3 * std::size_t{t}];
+        Face f{static_cast<std::uint32_t>(m_numbers[c[0]]), static_cast<std::uint32_t>(m_numbers[c[1]]),
+               static_cast<std::uint32_t>(m_numbers[c[2]])};
+        if (m_kinds[t] & WrittenFaceMend::TURNED) {
+            std::swap(f[1], f[2]);
+        }
+        return f;
+    }
 
     /// Every face with a corner among `numbers` (not gathered before) joins the local faces
     /// and the lists of faces per number: one pass over all faces.
@@ -517,13 +530,16 @@ private:
         }
         const auto wanted = [&](std::uint32_t n) { return (m_wanted[n / 64] >> (n % 64)) & 1; };
         for (std::uint32_t t = 0; t < m_kinds.size(); ++t) {
-            const std::uint32_t* c = &m_corners[3 * std::size_t{t}];
-            if (m_kinds[t] == WrittenFaceMend::Flat || !(wanted(c[0]) | wanted(c[1]) | wanted(c[2]))) {
+            const std::uint32_t* at = &m_corners[3 * std::size_t{t}];
+            const std::uint32_t c[3] = {static_cast<std::uint32_t>(m_numbers[at[0]]),
+                                        static_cast<std::uint32_t>(m_numbers[at[1]]),
+                                        static_cast<std::uint32_t>(m_numbers[at[2]])};
+            if (kindOf(t) == WrittenFaceMend::Flat || !(wanted(c[0]) | wanted(c[1]) | wanted(c[2]))) {
                 continue;
             }
             const auto [it, added] = m_localOf.emplace(t, static_cast<int>(m_local.size()));
             if (added) {
-                m_local.push_back({t, {c[0], c[1], c[2]}, m_kinds[t]});
+                m_local.push_back({t, faceOf(t), kindOf(t)});
             }
             for (int k = 0; k < 3; ++k) {
                 if (wanted(c[k])) {
@@ -805,6 +821,7 @@ private:
 
     const std::vector<Plan>& m_plans;
     const std::vector<std::uint32_t>& m_corners;
+    const std::vector<int>& m_numbers;
     const std::vector<std::uint8_t>& m_kinds;
     std::vector<std::uint64_t> m_wanted;
     std::vector<bool> m_complete;
@@ -819,9 +836,10 @@ private:
 
 std::vector<WrittenFaceMend::Region> WrittenFaceMend::mend(const std::vector<Plan>& plans,
                                                            const std::vector<std::uint32_t>& corners,
+                                                           const std::vector<int>& numbers,
                                                            const std::vector<std::uint8_t>& kinds)
 {
-    return Mender(plans, corners, kinds).run();
+    return Mender(plans, corners, numbers, kinds).run();
 }
 
 } // namespace varnel

@@ -13,9 +13,10 @@ namespace varnel {
 /// within its own outline. Written points are never moved and none is added.
 ///
 /// Input: the written points' plan positions (integers: thousandths of a metre, easting then
-/// northing), indexed by number - 1, and the faces as three numbers each (`corners`, face t
-/// at 3t), listed in the TIN's own orientation (counter-clockwise as the TIN's doubles
-/// stand), with a kind per face:
+/// northing), indexed by number - 1; the faces as three corners each (`corners`, face t at
+/// 3t), corner k having the number `numbers[k]`; and a kind per face, with `TURNED` when the
+/// corners as listed run clockwise in the TIN's own orientation (as the TIN's doubles stand),
+/// so that the face runs its corners 0, 2, 1:
 /// - `Kept`: counter-clockwise and of non-zero area as written;
 /// - `Flat`: two corners at one written plan position (corners that rounding joined, or a
 ///   wall standing on a vertical step): no area, never written, never part of a mend;
@@ -54,9 +55,11 @@ public:
     using Face = std::array<std::uint32_t, 3>;
 
     enum Kind : std::uint8_t { Kept, Flat, Folded, Unoriented };
+    /// Beside the kind: the face runs its corners 0, 2, 1.
+    static constexpr std::uint8_t TURNED = 0x80;
 
     /// Faces beyond which a neighbourhood is not grown further.
-    static constexpr std::size_t MAX_REGION = 4096;
+    static constexpr std::size_t MAX_REGION = 256;
 
     /// A neighbourhood: the faces it replaces (indices, ascending) and the faces that take
     /// their place, counter-clockwise as written.
@@ -71,9 +74,8 @@ public:
 
     /// The neighbourhoods of the folded and unoriented faces; no two replace the same face,
     /// and every face of those kinds is replaced by one.
-    static std::vector<Region> mend(const std::vector<Plan>& plans,
-                                    const std::vector<std::uint32_t>& corners,
-                                    const std::vector<std::uint8_t>& kinds);
+    static std::vector<Region> mend(const std::vector<Plan>& plans, const std::vector<std::uint32_t>& corners,
+                                    const std::vector<int>& numbers, const std::vector<std::uint8_t>& kinds);
 
     WrittenFaceMend() = delete;
 };
