@@ -1,7 +1,9 @@
 #include "movarin/sections/WrittenFaceMend.h"
 
+#include "orlin/support/HashMix.h"
+
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -491,12 +493,12 @@ private:
     struct Needs {
         std::vector<std::uint32_t> numbers;
         std::vector<Plan> positions;
-        bool empty() const { return numbers.empty() && positions.empty(); }
     };
     struct PlanHash {
         std::size_t operator()(const Plan& p) const
         {
-            return std::hash<std::int64_t>()(p[0] * 0x9E3779B97F4A7C15LL + p[1]);
+            return static_cast<std::size_t>(
+                tin::support::mixWords(static_cast<std::uint64_t>(p[0]), static_cast<std::uint64_t>(p[1])));
         }
     };
 
