@@ -45,7 +45,9 @@ class EditModeMainWindowModelRootItem;
 /// two or more vertices, with a `PVI` at every vertex and every crossing with an edge of the
 /// edited TIN where the TIN has an elevation; and the `Surfaces` "original" (base TIN) and
 /// "designed" (edited TIN), each a TIN as written (`LandXmlSurfaceWriter`: one point per
-/// written "y x z", faces counter-clockwise, none of zero written area). Stations are cumulative plan distances; numbers are fixed with 3
+/// written "y x z", faces counter-clockwise, none of zero written area, none overlapping
+/// another: slivers that rounding folds are mended with their neighbourhood). Stations are
+/// cumulative plan distances; numbers are fixed with 3
 /// decimals (`ExportNumberFormat`), except the L and H pairs of a profile's `PntList2D`,
 /// which keep 6 significant digits (1234.5678 as "1234.57"); coordinate pairs are written
 /// "y x". An empty profile

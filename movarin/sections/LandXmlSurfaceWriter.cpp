@@ -1,6 +1,7 @@
 #include "movarin/sections/LandXmlSurfaceWriter.h"
 
 #include "movarin/sections/ExportNumberFormat.h"
+#include "movarin/sections/WrittenFaceMend.h"
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Edge.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -143,6 +145,62 @@ __int128 doubleArea(const PlanPosition& a, const PlanPosition& b, const PlanPosi
     return product(b[0] - a[0], c[1] - a[1]) - product(b[1] - a[1], c[0] - a[0]);
 }
 
+/// a + b as the double nearest it and what that lost, exactly (Knuth's two-sum).
+void twoSum(double a, double b, double* sum, double* lost)
+{
+    *sum = a + b;
+    const double bPart = *sum - a;
+    const double aPart = *sum - bPart;
+    *lost = (a - aPart) + (b - bPart);
+}
+
+/// The sign of the TIN's own plan orientation of a, b, c: +1 counter-clockwise with x the
+/// easting, -1 clockwise, 0 on one line, exactly from the doubles. Most triangles are told by
+/// the rounded determinant and its error bound; the rest sum the six products of the
+/// expanded determinant, each split exactly into a double and its rounding error, as a
+/// growing expansion whose largest part carries the sign.
+int orientationOf(const tin::core::Point& a, const tin::core::Point& b, const tin::core::Point& c)
+{
+    const double left = (b.x() - a.x()) * (c.y() - a.y());
+    const double right = (b.y() - a.y()) * (c.x() - a.x());
+    const double det = left - right;
+    // Shewchuk's first error bound for the orientation determinant: (3 + 16 eps) eps.
+    constexpr double ERROR_BOUND = 3.3306690738754716e-16;
+    if (std::fabs(det) > ERROR_BOUND * (std::fabs(left) + std::fabs(right))) {
+        return det > 0 ? 1 : -1;
+    }
+    const double products[6][2] = {{b.x(), c.y()},  {-b.x(), a.y()}, {-a.x(), c.y()},
+                                   {-b.y(), c.x()}, {b.y(), a.x()},  {a.y(), c.x()}};
+    std::array<double, 12> parts{};
+    std::size_t count = 0;
+    const auto grow = [&](double value) {
+        double carry = value;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            double sum = 0.0;
+            double lost = 0.0;
+            twoSum(carry, parts[i], &sum, &lost);
+            carry = sum;
+            if (lost != 0.0) {
+                parts[kept++] = lost;
+            }
+        }
+        if (carry != 0.0) {
+            parts[kept++] = carry;
+        }
+        count = kept;
+    };
+    for (const auto& [u, v] : products) {
+        const double product = u * v;
+        grow(std::fma(u, v, -product));
+        grow(product);
+    }
+    if (count == 0) {
+        return 0;
+    }
+    return parts[count - 1] > 0 ? 1 : -1;
+}
+
 /// A corner's text "y x z" (three fixed numbers separated by single blanks) and the key of
 /// its written point.
 struct WrittenText {
@@ -169,11 +227,7 @@ struct WrittenText {
 /// The written points of a surface: numbered as they are first met, looked up by text.
 class PointNumbering {
 public:
-    explicit PointNumbering(std::size_t pointCount)
-    {
-        m_table.reserve(pointCount);
-        m_plan.reserve(pointCount);
-    }
+    explicit PointNumbering(std::size_t pointCount) { m_table.reserve(pointCount); }
 
     /// Starts loading the table where `written` will be looked up.
     void prefetch(const WrittenText& written) const { m_table.prefetch(written.hash); }
@@ -186,22 +240,18 @@ public:
             written.hash, [&](const WrittenPoint& s) { return s.yxz == written.key.yxz; });
         if (added) {
             *slot = written.key;
-            slot->number = static_cast<int>(m_plan.size()) + 1;
-            m_plan.push_back({written.key.yxz[1], written.key.yxz[0]});
+            slot->number = ++m_count;
         }
         *isNew = added;
         return slot->number;
     }
 
-    /// The plan position of a number given out.
-    const PlanPosition& plan(int number) const
-    {
-        return m_plan[static_cast<std::size_t>(number - 1)];
-    }
+    /// How many numbers were given out.
+    int count() const { return m_count; }
 
 private:
     tin::support::LinearProbingTableT<WrittenPoint, WrittenPointTraits> m_table;
-    std::vector<PlanPosition> m_plan;
+    int m_count = 0;
 };
 
 /// The triangles' corners as the points pass meets them: the distinct corner objects in order
@@ -210,9 +260,59 @@ private:
 struct Corners {
     std::vector<tin::core::Point*> points;
     std::vector<std::uint32_t> ofTriangles;
-    /// The written number of each of `points`.
+    /// The written number and the written plan position of each of `points`.
     std::vector<int> numbers;
+    std::vector<PlanPosition> plans;
+    /// Each triangle's kind as written (`WrittenFaceMend`), with `WrittenFaceMend::TURNED`
+    /// when its corners run clockwise in the TIN's own orientation.
+    std::vector<std::uint8_t> kinds;
+    /// The triangles that are folded or unoriented as written.
+    std::size_t toMend = 0;
 };
+
+/// Whether a triangle is far enough from flat that rounding its corners to thousandths
+/// leaves its orientation and area: +1 or -1, its orientation then; 0 when it is not (or not
+/// sure). Rounding moves each coordinate by half a thousandth at most, so twice the area moves
+/// by at most (|dx| + |dy| of two sides from the first corner) thousandths plus 2e-6 m², and
+/// the doubles' own arithmetic by far less; a triangle with room beyond both is told by its
+/// doubles alone, without looking up its written corners.
+int clearOrientation(const tin::core::Point* const (&corners)[3])
+{
+    const double ax = corners[0]->x(), ay = corners[0]->y();
+    const double ux = corners[1]->x() - ax, uy = corners[1]->y() - ay;
+    const double vx = corners[2]->x() - ax, vy = corners[2]->y() - ay;
+    const double left = ux * vy;
+    const double right = uy * vx;
+    const double det = left - right;
+    const double spread = std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy);
+    // The differences are inexact by up to an ulp of the largest coordinate (a ten-millionth
+    // of a millimetre at a thousand kilometres), the products by their own rounding.
+    const double magnitude = std::max(std::fabs(ax), std::fabs(ay)) + spread;
+    const double room = (1e-3 + 1e-15 * magnitude) * spread + 2e-6 + 1e-15 * (std::fabs(left) + std::fabs(right));
+    if (det > room) {
+        return 1;
+    }
+    return det < -room ? -1 : 0;
+}
+
+/// The kind as written of a triangle whose corners are `corners` and whose written plan
+/// positions are a, b, c (`WrittenFaceMend`), for one that `clearOrientation` does not tell.
+std::uint8_t kindOf(const tin::core::Point* const (&corners)[3], const PlanPosition& a, const PlanPosition& b,
+                    const PlanPosition& c)
+{
+    if (a == b || b == c || c == a) {
+        return WrittenFaceMend::Flat;
+    }
+    const __int128 area = doubleArea(a, b, c);
+    const int orientation = orientationOf(*corners[0], *corners[1], *corners[2]);
+    if (orientation == 0) {
+        return WrittenFaceMend::Unoriented;
+    }
+    if (orientation > 0) {
+        return area > 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded;
+    }
+    return WrittenFaceMend::TURNED | (area < 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded);
+}
 
 /// `Pnts`: a `P` per written point, each corner's id its point's number. While the triangles
 /// are walked, a corner's id holds its place among the corners met (an id of 0, the ids being
@@ -230,7 +330,9 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     const auto& triangles = tin.allTriangles();
     corners->points.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->numbers.reserve(static_cast<std::size_t>(tin.pointCount()));
+    corners->plans.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->ofTriangles.reserve(3 * triangles.size());
+    corners->kinds.reserve(triangles.size());
     writer->writeStartElement(QStringLiteral("Pnts"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
@@ -287,6 +389,8 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
             }
             ++cornersAhead;
         }
+        const tin::core::Point* own[3];
+        std::uint32_t at[3];
         for (int i = 0; i < 3; ++i) {
             tin::core::Point& p = *triangle->point(i);
             if (p.id() == 0) {
@@ -298,8 +402,22 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
                 numbering->prefetch(text);
                 p.setId(-2 - static_cast<int>(corners->points.size()));
                 corners->points.push_back(&p);
+                corners->plans.push_back({text.key.yxz[1], text.key.yxz[0]});
             }
-            corners->ofTriangles.push_back(place(p.id()));
+            own[i] = &p;
+            at[i] = place(p.id());
+            corners->ofTriangles.push_back(at[i]);
+        }
+        // The kind while the corners are at hand; their written positions are looked up only
+        // for the few triangles close to flat.
+        const int clear = clearOrientation(own);
+        if (clear != 0) {
+            corners->kinds.push_back(clear > 0 ? WrittenFaceMend::Kept : WrittenFaceMend::TURNED | WrittenFaceMend::Kept);
+        } else {
+            const std::uint8_t kind = kindOf(own, corners->plans[at[0]], corners->plans[at[1]], corners->plans[at[2]]);
+            corners->kinds.push_back(kind);
+            const std::uint8_t bare = kind & ~WrittenFaceMend::TURNED;
+            corners->toMend += bare == WrittenFaceMend::Folded || bare == WrittenFaceMend::Unoriented ? 1 : 0;
         }
     }
     while (corners->numbers.size() != corners->points.size()) {
@@ -313,26 +431,97 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     writer->writeEndElement();
 }
 
-/// `Faces`: an `F` per triangle of non-zero written area, counter-clockwise as written.
-void writeFaces(QXmlStreamWriter* writer, const Corners& corners, const PointNumbering& numbering)
+/// A triangle's written numbers in its own orientation.
+WrittenFaceMend::Face numbersOf(const Corners& corners, std::size_t t)
 {
+    const std::uint32_t* at = &corners.ofTriangles[3 * t];
+    WrittenFaceMend::Face face{static_cast<std::uint32_t>(corners.numbers[at[0]]),
+                               static_cast<std::uint32_t>(corners.numbers[at[1]]),
+                               static_cast<std::uint32_t>(corners.numbers[at[2]])};
+    if (corners.kinds[t] & WrittenFaceMend::TURNED) {
+        std::swap(face[1], face[2]);
+    }
+    return face;
+}
+
+/// When the mends leave no face at all (a TIN whose outline has no area as written, its
+/// faces folding onto one another), the faces as written before any mend: the schema asks for
+/// one face or more, and the TIN has one of written area.
+void keepOneFace(const Corners& corners, const std::vector<PlanPosition>& plans,
+                 std::vector<WrittenFaceMend::Region>* regions)
+{
+    const auto kept = [&](std::size_t t) { return (corners.kinds[t] & ~WrittenFaceMend::TURNED) == WrittenFaceMend::Kept; };
+    std::size_t faces = 0;
+    for (std::size_t t = 0; t < corners.kinds.size(); ++t) {
+        faces += kept(t) ? 1 : 0;
+    }
+    for (const auto& region : *regions) {
+        faces += region.faces.size();
+        for (const std::uint32_t t : region.replaced) {
+            faces -= kept(t) ? 1 : 0;
+        }
+    }
+    if (faces > 0) {
+        return;
+    }
+    for (auto& region : *regions) {
+        region.unmended = true;
+        region.faces.clear();
+        for (const std::uint32_t t : region.replaced) {
+            WrittenFaceMend::Face face = numbersOf(corners, t);
+            const __int128 area = doubleArea(plans[face[0] - 1], plans[face[1] - 1], plans[face[2] - 1]);
+            if (area < 0) {
+                std::swap(face[1], face[2]);
+            }
+            if (area != 0) {
+                region.faces.push_back(face);
+            }
+        }
+    }
+}
+
+/// The mended neighbourhoods, when there are triangles to mend; otherwise none.
+std::vector<WrittenFaceMend::Region> mend(const Corners& corners, const PointNumbering& numbering)
+{
+    if (corners.toMend == 0) {
+        return {};
+    }
+    std::vector<PlanPosition> plans(static_cast<std::size_t>(numbering.count()));
+    for (std::size_t k = 0; k < corners.points.size(); ++k) {
+        plans[static_cast<std::size_t>(corners.numbers[k] - 1)] = corners.plans[k];
+    }
+    std::vector<WrittenFaceMend::Region> regions =
+        WrittenFaceMend::mend(plans, corners.ofTriangles, corners.numbers, corners.kinds);
+    keepOneFace(corners, plans, &regions);
+    return regions;
+}
+
+/// `Faces`: an `F` per triangle that runs counter-clockwise with a written area in its own
+/// orientation, in triangle-set order, and in place of the first triangle of each mended
+/// neighbourhood the faces that replace it.
+LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, const Corners& corners,
+                                         const PointNumbering& numbering)
+{
+    const std::vector<WrittenFaceMend::Region> regions = mend(corners, numbering);
+    // The replaced triangles in order, each with its neighbourhood.
+    std::vector<std::pair<std::uint32_t, std::size_t>> replaced;
+    LandXmlSurfaceWriter::Summary summary;
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        for (const std::uint32_t t : regions[r].replaced) {
+            replaced.emplace_back(t, r);
+        }
+        summary.replacedTriangles += regions[r].replaced.size();
+        summary.droppedPoints += regions[r].droppedPoints;
+        ++(regions[r].unmended ? summary.unmended : summary.mended);
+    }
+    std::sort(replaced.begin(), replaced.end());
+    std::vector<bool> written(regions.size(), false);
+
     writer->writeStartElement(QStringLiteral("Faces"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
     ChunkedOutput out(writer->device());
-    for (std::size_t t = 0; t < corners.ofTriangles.size(); t += 3) {
-        int ids[3];
-        for (std::size_t i = 0; i < 3; ++i) {
-            ids[i] = corners.numbers[corners.ofTriangles[t + i]];
-        }
-        const __int128 area =
-            doubleArea(numbering.plan(ids[0]), numbering.plan(ids[1]), numbering.plan(ids[2]));
-        if (area == 0) {
-            continue;
-        }
-        if (area < 0) {
-            std::swap(ids[1], ids[2]);
-        }
+    const auto writeFace = [&](const WrittenFaceMend::Face& ids) {
         out.append(indent);
         char* c = out.room(3 * 12 + 16);
         c = appendLiteral(c, "<F>");
@@ -340,14 +529,31 @@ void writeFaces(QXmlStreamWriter* writer, const Corners& corners, const PointNum
             if (i > 0) {
                 *c++ = ' ';
             }
-            c = ExportNumberFormat::appendInt(c, ids[i]);
+            c = ExportNumberFormat::appendInt(c, static_cast<int>(ids[static_cast<std::size_t>(i)]));
         }
         c = appendLiteral(c, "</F>");
         out.commit(c);
+        ++summary.faces;
+    };
+    auto next = replaced.begin();
+    for (std::size_t t = 0; t < corners.kinds.size(); ++t) {
+        if (next != replaced.end() && next->first == t) {
+            const std::size_t r = next->second;
+            ++next;
+            if (!written[r]) {
+                written[r] = true;
+                for (const WrittenFaceMend::Face& face : regions[r].faces) {
+                    writeFace(face);
+                }
+            }
+        } else if ((corners.kinds[t] & ~WrittenFaceMend::TURNED) == WrittenFaceMend::Kept) {
+            writeFace(numbersOf(corners, t));
+        }
     }
     out.append(lineStart(writer, POINT_DEPTH - 1));
     out.flush();
     writer->writeEndElement();
+    return summary;
 }
 
 /// Whether a triangle of the TIN has a written plan area; usually the first one met.
@@ -369,19 +575,20 @@ bool hasWrittenArea(const tin::core::Tin& tin)
 
 } // namespace
 
-void LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
+LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
 {
     // The schema asks for one face or more.
     if (!hasWrittenArea(tin)) {
-        return;
+        return {};
     }
     writer->writeStartElement(QStringLiteral("Definition"));
     writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
     writePoints(writer, tin, &numbering, &corners);
-    writeFaces(writer, corners, numbering);
+    const Summary summary = writeFaces(writer, corners, numbering);
     writer->writeEndElement();
+    return summary;
 }
 
 } // namespace varnel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class QXmlStreamWriter;
 
 namespace tin::core {
@@ -16,13 +18,28 @@ namespace varnel {
 ///   set (each triangle's corners in order), a `P` "y x z" (fixed) per number. Corners whose
 ///   written texts are the same are one point: the first takes the number, the others share
 ///   it, so no two `P` hold the same "y x z". Corners at one plan position with different
-///   written heights (a surface standing above the ground at its outline) stay apart.
-/// - `Faces`: an `F` per triangle in the same order, its corners turned to run
-///   counter-clockwise in plan as written, with x the easting (the second number of a `P`) and
-///   y the northing (the first). Orientation and area come exactly from the written
-///   thousandths, not from the doubles, so a reader that takes the file's numbers sees the
-///   same. A triangle whose written plan area is zero (two corners one point, three in a
-///   line, a wall standing on one plan line) is left out.
+///   written heights (a surface standing above the ground at its outline) stay apart. Every
+///   corner is written, also one that no face uses.
+/// - `Faces`: the TIN's triangles in triangle-set order, each an `F` of its points' numbers
+///   running counter-clockwise in plan as written, with x the easting (the second number of a
+///   `P`) and y the northing (the first), except in mended neighbourhoods. Orientation and
+///   area come exactly from the written thousandths, not from the doubles, so a reader that
+///   takes the file's numbers sees the same. A triangle whose written corners stand at two
+///   plan positions or one (corners that rounding joined, a wall on a vertical step) is left
+///   out: it has no plan area.
+/// - Mended neighbourhoods: rounding a corner by up to half a millimetre folds a sliver (a
+///   triangle whose height over its longest side is under about a millimetre) over its
+///   neighbour, or lays its three corners on one line. Such a triangle, whose written
+///   orientation is not its own in the TIN (exactly from the doubles; for one whose corners
+///   stand on one line there, its neighbours'), is re-triangulated with the triangles around
+///   it, the smallest neighbourhood whose outline as written is simple (`WrittenFaceMend`):
+///   its faces are new, at the written points, and cover the same plan area, side for side
+///   along its outline; its own points are used where they fit inside it. They take the place
+///   of the neighbourhood's first triangle in the order. So, for a TIN whose triangles overlap
+///   nowhere in plan, the written faces overlap nowhere either: no side is run twice the same
+///   way, the faces' areas add up to the area of their union, and that is the TIN's plan area
+///   within the shift of its outline by the rounding (up to 0.71 mm, half a millimetre in
+///   each of y and x) — unless the outline itself comes within that shift of itself.
 ///
 /// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
 /// face or more). The only change to the TIN: every corner takes its `P`'s number as its id.
@@ -34,12 +51,28 @@ namespace varnel {
 /// differences of two, would not fit 64 bits), and when the device takes fewer bytes than
 /// given.
 ///
-/// Cost: linear in the triangles; while the surface is written, up to about 120 bytes per
-/// point (the table of written points) and 12 per triangle (its corners as met).
+/// Cost: linear in the triangles, and where a mend is needed a pass over the faces per round
+/// of growth (usually one or two) plus some 20 microseconds per neighbourhood; while
+/// the surface is written, up to about 120 bytes per point (the table of written points) and
+/// 13 per triangle (its corners as met and its kind as written).
 class LandXmlSurfaceWriter {
 public:
+    /// What a surface's faces came to.
+    struct Summary {
+        /// Faces written.
+        std::size_t faces = 0;
+        /// Neighbourhoods re-triangulated, and the TIN's triangles they replaced.
+        std::size_t mended = 0;
+        std::size_t replacedTriangles = 0;
+        /// Points of mended neighbourhoods that no face uses any more.
+        std::size_t droppedPoints = 0;
+        /// Neighbourhoods that could not be mended (a TIN's outline within the rounding of
+        /// itself): their triangles written turned counter-clockwise, as they are.
+        std::size_t unmended = 0;
+    };
+
     /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).
-    static void write(QXmlStreamWriter* writer, const tin::core::Tin& tin);
+    static Summary write(QXmlStreamWriter* writer, const tin::core::Tin& tin);
 
     LandXmlSurfaceWriter() = delete;
 };

@@ -12,9 +12,16 @@
 #include "movarin/survey/ReadOnlyTinItem.h"
 #include "movarin/survey/TinItem.h"
 
+#include "orlin/core/Point.h"
+#include "orlin/util/TriangleRun.h"
+
 #include <QAction>
 
+#include <cmath>
+#include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace varnel::test {
 
@@ -26,6 +33,69 @@ QString Plane::argument() const
 tin::core::Tin planeTin(const Plane& plane)
 {
     return gridTin([plane](double x, double y) { return plane.at(x, y); });
+}
+
+tin::core::Tin sliverSurvey(double east, double north, int cells, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+    const double side = 4.0 * cells;
+    std::vector<double> flat;
+    const auto add = [&](double x, double y) {
+        flat.push_back(east + x);
+        flat.push_back(north + y);
+        return static_cast<int>(flat.size() / 2 - 1);
+    };
+    for (int i = 0; i <= cells; ++i) {
+        for (int j = 0; j <= cells; ++j) {
+            const bool edge = i == 0 || j == 0 || i == cells || j == cells;
+            add(4.0 * i + (edge ? 0.0 : jitter(rng)), 4.0 * j + (edge ? 0.0 : jitter(rng)));
+        }
+    }
+    // The square's sides are kept, so that nothing outside the breaklines is taken away.
+    std::vector<int> segments;
+    const int row = cells + 1;
+    for (int k = 0; k < cells; ++k) {
+        for (const auto& [from, to] : {std::pair{k, k + 1}, std::pair{cells * row + k, cells * row + k + 1},
+                                       std::pair{k * row, (k + 1) * row}, std::pair{k * row + cells, (k + 1) * row + cells}}) {
+            segments.insert(segments.end(), {from, to});
+        }
+    }
+    const double dx = std::cos(0.35), dy = std::sin(0.35);
+    for (int line = 0; 2 + 12.5 * line < side - 1; ++line) {
+        int last = -1;
+        double lastX = 0, lastY = 0;
+        for (int k = 0;; ++k) {
+            const double x = 10 + (2.5 * k + 0.3 * jitter(rng)) * dx, y = 2 + 12.5 * line + 2.5 * k * dy;
+            if (x < 1 || x > side - 1 || y < 1 || y > side - 1) {
+                break;
+            }
+            const int point = add(x, y);
+            if (last >= 0) {
+                segments.insert(segments.end(), {last, point});
+                const double off = 0.0006 * jitter(rng);
+                const double length = std::hypot(x - lastX, y - lastY);
+                add((x + lastX) / 2 - off * (y - lastY) / length, (y + lastY) / 2 + off * (x - lastX) / length);
+            }
+            last = point;
+            lastX = x;
+            lastY = y;
+        }
+    }
+    const tin::util::TriangleRun run("pzQ", flat, segments, std::vector<int>(segments.size() / 2, 1));
+    std::vector<std::shared_ptr<tin::core::Point>> points;
+    for (int i = 0; i < run.pointCount(); ++i) {
+        const double x = run.x(i) - east, y = run.y(i) - north;
+        points.push_back(
+            std::make_shared<tin::core::Point>(run.x(i), run.y(i), 12.0 + 0.01 * x + 0.5 * std::sin(y / 17.0)));
+    }
+    tin::core::Tin tin;
+    for (int t = 0; t < run.triangleCount(); ++t) {
+        tin.addTriangle(points[static_cast<std::size_t>(run.corner(t, 0))],
+                        points[static_cast<std::size_t>(run.corner(t, 1))],
+                        points[static_cast<std::size_t>(run.corner(t, 2))]);
+    }
+    return tin;
 }
 
 CheckerRun runChecker(const QString& script, const QStringList& arguments)

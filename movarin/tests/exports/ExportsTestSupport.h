@@ -44,6 +44,14 @@ struct Plane {
 /// The grid TIN of the section tests (over [0, 100]², nodes 10 apart) on the plane.
 tin::core::Tin planeTin(const Plane& plane);
 
+/// A survey over the square of `cells` times 4 m from (east, north): points 4 m apart,
+/// jittered by up to a metre inside, and parallel breaklines 12.5 m apart of points 2.5 m
+/// apart, each segment with a point staked beside its middle up to 0.6 mm off, triangulated
+/// with the breaklines and the square's sides kept (constrained Delaunay): slivers by the
+/// hundred along the breaklines, of heights down to a micrometre. Its plan area is
+/// (4 cells)², its outline 16 cells long; `seed` fixes the jitter.
+tin::core::Tin sliverSurvey(double east, double north, int cells, unsigned seed);
+
 using CheckerRun = ScriptRun;
 
 /// Runs `python3` on the script of this folder with the arguments.

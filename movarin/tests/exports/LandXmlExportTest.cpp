@@ -53,6 +53,14 @@ enum class Flaw {
     /// The square from (60, 60) to (90, 90) raised by 2 m, its outline a vertical step with
     /// walls of two triangles per grid edge.
     Step,
+    /// The node (30, 30) moved to (30, 27.001) and a vertex 0.18 mm below the diagonal from
+    /// (20, 20) to it, that rounding lifts 0.5 mm above it: its sliver folds over the diagonal.
+    Fold,
+    /// The node (30, 20) moved to (30 + u, 20 + u), u = 1/1024, and a vertex exactly halfway
+    /// from (20, 20) to it (binary fractions: on the line in the doubles) splitting the cell's
+    /// lower triangle, with the triangle of no area between them; the vertex is written 0.5 mm
+    /// below the line.
+    Collinear,
 };
 
 /// A TIN over [0, 100]² as `planeTin` makes it, with the flaw. Its plan area is 10,000 m² and
@@ -84,6 +92,15 @@ tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
     const PointPtr west = make(50.0001, 50.0, plane.at(50.0, 50.0));
     const PointPtr east = make(50.0003, 50.0, plane.at(50.0, 50.0));
     const PointPtr off = make(25.0, 20.0002, plane.at(25.0, 20.0));
+    const PointPtr under = make(25.0004, 23.5006, plane.at(25.0, 23.5));
+    if (flaw == Flaw::Fold) {
+        nodes[3 * 11 + 3] = make(30.0, 27.001, plane.at(30.0, 27.001));
+    }
+    constexpr double U = 1.0 / 1024.0;
+    const PointPtr half = make(25.0 + U / 2, 20.0 + U / 2, plane.at(25.0, 20.0));
+    if (flaw == Flaw::Collinear) {
+        nodes[2 * 11 + 3] = make(30.0 + U, 20.0 + U, plane.at(30.0, 20.0));
+    }
     if (near && flaw == Flaw::NearVertices) {
         *near = {west, east};
     }
@@ -111,6 +128,18 @@ tin::core::Tin flawedTin(const Plane& plane, Flaw flaw,
                 triangles.push_back({node(2, 2), off, node(3, 3)});
                 triangles.push_back({off, node(3, 2), node(3, 3)});
                 triangles.push_back({node(2, 2), node(3, 2), off});
+                lower = {};
+            }
+            if (flaw == Flaw::Collinear && i == 2 && j == 2) {
+                triangles.push_back({node(2, 2), half, node(3, 3)});
+                triangles.push_back({half, node(3, 2), node(3, 3)});
+                triangles.push_back({node(2, 2), node(3, 2), half});
+                lower = {};
+            }
+            if (flaw == Flaw::Fold && i == 2 && j == 2) {
+                triangles.push_back({node(2, 2), node(3, 2), under});
+                triangles.push_back({node(3, 2), node(3, 3), under});
+                triangles.push_back({node(2, 2), under, node(3, 3)});
                 lower = {};
             }
             if (flaw == Flaw::Clockwise && (i + j) % 2 == 0) {
@@ -257,10 +286,10 @@ TEST_F(LandXmlExportTest, EveryStageOfAProjectGivesAValidFileTrueToItsTins)
 
 // Edited TINs hold what a reader that builds a triangulation from the file stumbles on:
 // clockwise triangles, vertices that fall together at millimetre precision, slivers of no
-// written area and vertical walls. Each surface is written as a TIN at its written precision,
-// as the checker sees it (its area handed on from the construction: 10,000 m² within an
-// outline of 400 m), and a vertical step keeps both its heights; a TIN of walls alone has no
-// definition.
+// written area or folded over their neighbours, and vertical walls. Each surface is written as
+// a TIN at its written precision, as the checker sees it (no overlap, its area handed on from
+// the construction: 10,000 m² within an outline of 400 m), and a vertical step keeps both its
+// heights; a TIN of walls alone has no definition.
 TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
 {
     const Plane ground{10.0, 0.02, 0.01};
@@ -270,12 +299,19 @@ TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
                             QStringLiteral("--area"), QStringLiteral("designed=10000,400")};
     // Points and faces written, from the construction: the grid's 121 nodes and 200
     // triangles; the near vertices one point, their slivers left out; the vertex off the
-    // edge one more point, two triangles for one and the sliver left out; the step's 16
-    // raised corners for the 4 ground nodes under it, its walls left out.
+    // edge one more point, its sliver flat as written and mended with the triangle across
+    // the edge (two for two: the vertex a corner of both, no crack along the edge), so three
+    // triangles for two; the step's 16 raised corners for the 4 ground nodes under it, its
+    // walls left out; the folded sliver mended with the triangle across the diagonal into
+    // two faces that have the vertex as a corner, so four for the cell's four triangles; the
+    // triangle of no area, run as its neighbours tell, mended with the triangle below the
+    // same way.
     const std::map<Flaw, std::pair<int, int>> expected{{Flaw::Clockwise, {121, 200}},
                                                        {Flaw::NearVertices, {121, 200}},
-                                                       {Flaw::Sliver, {122, 201}},
-                                                       {Flaw::Step, {133, 200}}};
+                                                       {Flaw::Sliver, {122, 202}},
+                                                       {Flaw::Step, {133, 200}},
+                                                       {Flaw::Fold, {122, 202}},
+                                                       {Flaw::Collinear, {122, 202}}};
     for (const auto& [flaw, counts] : expected) {
         const QString name = QStringLiteral("flaw%1.xml").arg(static_cast<int>(flaw));
         std::vector<std::shared_ptr<tin::core::Point>> near;
@@ -305,8 +341,24 @@ TEST_F(LandXmlExportTest, FlawedTinsAreWrittenAsValidTinsAndAStepStays)
                      .contains(QStringLiteral("<Definition")));
 }
 
+// A base and an edited TIN from a survey at real coordinates whose breaklines have points
+// staked a fraction of a millimetre beside them: hundreds of slivers, some folding over their
+// neighbours as written, some laid flat. Both surfaces are written as TINs at the written
+// precision, as the checker sees them: no overlap, the area kept, the faces the TIN's triangles
+// but in the mended neighbourhoods.
+TEST_F(LandXmlExportTest, ASurveyWhoseSliversFoldAsWrittenIsExportedAsAValidTin)
+{
+    const tin::core::Tin base = sliverSurvey(674500.0, 1206700.0, 40, 7);
+    const tin::core::Tin edited = sliverSurvey(674500.0, 1206700.0, 40, 8);
+    setTins(&base, &edited);
+    exportAndCheck(QStringLiteral("survey.xml"), {}, {},
+                   {QStringLiteral("--area"), QStringLiteral("original=25600,640"), QStringLiteral("--area"),
+                    QStringLiteral("designed=25600,640")});
+}
+
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
-// written twice, a face of three points on a line) fails, naming what is wrong.
+// written twice, a face of three points on a line, a face laid over others, a face written
+// twice) fails, naming what is wrong.
 TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
 {
     const Plane designed{8.0, -0.015, 0.03};
@@ -346,6 +398,17 @@ TEST_F(LandXmlExportTest, TheCheckerRefusesEachFlawOfAWrittenSurface)
     refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
                                  QStringLiteral("<F>%1</F>").arg(line.join(QLatin1Char(' ')))),
             QStringLiteral("has zero written plan area"));
+    // A face over four cells, none of whose sides another face runs.
+    QStringList over;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{20.0, 0.0}, std::pair{0.0, 20.0}}) {
+        over << QString::number(writtenId(surface, x, y, designed.at(x, y)));
+    }
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
+                                 QStringLiteral("<F>%1</F>").arg(over.join(QLatin1Char(' ')))),
+            QStringLiteral("faces overlap"));
+    refused(QString(good).insert(good.lastIndexOf(QStringLiteral("</Faces>")),
+                                 QStringLiteral("<F>%1 %2 %3</F>").arg(ids[2], ids[3], ids[1])),
+            QStringLiteral("a side is run twice the same way"));
 }
 
 // A text the file would carry, from the dialog or a section's name, holding a control

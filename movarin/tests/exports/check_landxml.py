@@ -42,19 +42,30 @@ Checks:
   TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written
   twice, and the texts those of the TIN's triangle corners as written (corners that write
   alike are one point, corners at one plan position with different heights stay two);
-  every `F` names three `P` and runs
-  counter-clockwise in plan with x the easting (the second number of a `P`) and y the
-  northing, its written plan area not zero (computed exactly from the written thousandths);
-  the written faces' plan area the TIN's (the sum of its triangles' plan areas, or what
-  --area gives) within 1e-6 of it plus 0.0005 times the outline's length (the edges only
-  one face has, or what --area gives); and the faces are the TIN's triangles of non-zero
-  written plan area, each by its corners as written, turned counter-clockwise.
+  every `F` names three `P` and runs counter-clockwise in plan with x the easting (the second
+  number of a `P`) and y the northing, its written plan area not zero (computed exactly from
+  the written thousandths);
+- no two faces overlap: no side (told by the plan positions of its ends) run twice the same
+  way, and no face reaching over an outline side (a side no face runs back) beside the face
+  that runs it. As every face runs counter-clockwise, the count of faces over a point of the
+  plan is the winding number of the outline around it, which changes only across outline
+  sides; so these two rules hold exactly when that count is never 2 or more, that is when the
+  union of the faces has the sum of their areas as its area (computed exactly with fractions
+  of the thousandths, and checked against the outline's own area);
+- the written faces' plan area the TIN's (the sum of its triangles' plan areas, or what
+  --area gives) within 1e-6 of it plus 0.71 mm times the outline's length (what rounding y and
+  x by half a thousandth each moves a side; the outline as written, or what --area gives);
+- the faces are the TIN's triangles (of three written plan positions), each by its corners as
+  written in the TIN's own orientation (exactly from the project's doubles), except in
+  mended neighbourhoods, where rounding folded or flattened a triangle: there the new faces
+  run the outline of the triangles they replace side for side, and so cover the same plan.
 Prints what it found and "OK" last, or "FAIL" and what is wrong, exiting 1.
 """
 import argparse
 import collections
 import datetime
 import math
+from fractions import Fraction
 import re
 import subprocess
 import sys
@@ -348,22 +359,31 @@ def thousandths(text):
     return int(text.replace(".", ""))
 
 
-def written_area2(a, b, c):
-    """Twice the plan area of three written points ("y x z" texts), in square thousandths,
-    exact; positive when they run counter-clockwise with x the easting (the second number)."""
-    (ay, ax), (by, bx), (cy, cx) = [(thousandths(p[0]), thousandths(p[1])) for p in (a, b, c)]
-    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax)
+def plan_of(point):
+    """A written point's ("y x z" texts) plan position in thousandths: easting, northing."""
+    return thousandths(point[1]), thousandths(point[0])
 
 
-def canonical(face):
-    """A face of three written points turned counter-clockwise and begun at its least point;
-    None for a face of no written plan area."""
-    area2 = written_area2(*face)
-    if area2 == 0:
-        return None
-    a, b, c = face if area2 > 0 else (face[0], face[2], face[1])
-    k = min(range(3), key=lambda i: (a, b, c)[i])
-    return ((a, b, c) * 2)[k:k + 3]
+def area2(a, b, c):
+    """Twice the plan area of three plan positions, exact; positive counter-clockwise."""
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+
+
+# Shewchuk's first error bound of the orientation determinant in doubles: (3 + 16 eps) eps.
+ORIENTATION_BOUND = 3.3306690738754716e-16
+
+
+def own_orientation(a, b, c):
+    """The sign of the plan orientation of three TIN corners (x, y, z), exactly from the
+    doubles: the rounded determinant where its error bound tells, fractions where not."""
+    left = (b[0] - a[0]) * (c[1] - a[1])
+    right = (b[1] - a[1]) * (c[0] - a[0])
+    det = left - right
+    if abs(det) > ORIENTATION_BOUND * (abs(left) + abs(right)):
+        return 1 if det > 0 else -1
+    (ax, ay), (bx, by), (cx, cy) = [(Fraction(p[0]), Fraction(p[1])) for p in (a, b, c)]
+    exact = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax)
+    return (exact > 0) - (exact < 0)
 
 
 def tin_area(tin):
@@ -375,29 +395,141 @@ def tin_area(tin):
     return total
 
 
-def outline_length(faces, points):
-    """The plan length of the edges that only one written face has."""
-    count = collections.Counter(tuple(sorted((f[k], f[(k + 1) % 3])))
-                                for f in faces for k in range(3))
-    length = 0.0
-    for (i, j), n in count.items():
-        if n == 1:
-            (ay, ax), (by, bx) = [(float(points[v][0]), float(points[v][1])) for v in (i, j)]
-            length += math.hypot(bx - ax, by - ay)
-    return length
+def sides_of(face):
+    return ((face[0], face[1]), (face[1], face[2]), (face[2], face[0]))
+
+
+def reaches_left_of(corners, p, q):
+    """Whether the closed triangle `corners` (counter-clockwise plan positions) meets the
+    inside of the segment p-q (without its ends) and has a corner strictly left of it."""
+    if not any(area2(p, q, v) > 0 for v in corners):
+        return False
+    # The parameters t in (0, 1) of p + t (q - p) inside the triangle, as fractions
+    # num / den with den > 0, open at 0 and 1.
+    lo, lo_den, hi, hi_den, lo_open, hi_open = 0, 1, 1, 1, True, True
+    for k in range(3):
+        u, w = corners[k], corners[(k + 1) % 3]
+        f0, f1 = area2(u, w, p), area2(u, w, q)
+        if f0 == f1:
+            if f0 < 0:
+                return False
+        elif f1 > f0:
+            num, den = -f0, f1 - f0
+            if num * lo_den > lo * den:
+                lo, lo_den, lo_open = num, den, False
+        else:
+            num, den = f0, f0 - f1
+            if num * hi_den < hi * den:
+                hi, hi_den, hi_open = num, den, False
+    return lo * hi_den < hi * lo_den or (lo * hi_den == hi * lo_den and not lo_open and not hi_open)
+
+
+def check_overlap(name, faces, plans):
+    """No two faces overlap, so that the union of the faces has exactly the sum of their areas.
+    With every face counter-clockwise, the number of faces over a point of the plan is the
+    winding number of the outline (the sides that no face runs back) around it, and changes
+    only across the outline. Were it 2 or more somewhere, some outline side would have, beside
+    a point of it, its own face on its left and another face reaching there too. So: no side is
+    run twice the same way, and no face but an outline side's own meets the side's inside and
+    has a corner strictly left of it (a face touching a side from the right, a vertex lying on
+    a side, is no overlap). Sides are told by the plan positions of their ends, so that the
+    two sides of a vertical step are one. Returns the outline sides (pairs of positions)."""
+    owner = {}
+    for k, face in enumerate(faces):
+        for side in sides_of([plans[i] for i in face]):
+            if side in owner:
+                fail("surface %s: a side is run twice the same way, by F %r and F %r"
+                     % (name, " ".join(faces[owner[side]]), " ".join(face)))
+            owner[side] = k
+    outline = [(side, k) for side, k in owner.items() if (side[1], side[0]) not in owner]
+    if not outline:
+        return []
+    xs = [p[0] for p in plans.values()]
+    ys = [p[1] for p in plans.values()]
+    x0, y0 = min(xs), min(ys)
+    cell = max(1, (max(max(xs) - x0, max(ys) - y0) + 1) // max(1, math.isqrt(len(faces))) + 1)
+    grid = collections.defaultdict(list)
+    for n, ((p, q), _) in enumerate(outline):
+        for i in range((min(p[0], q[0]) - x0) // cell, (max(p[0], q[0]) - x0) // cell + 1):
+            for j in range((min(p[1], q[1]) - y0) // cell, (max(p[1], q[1]) - y0) // cell + 1):
+                grid[(i, j)].append(n)
+    for k, face in enumerate(faces):
+        corners = [plans[i] for i in face]
+        near = set()
+        for i in range((min(c[0] for c in corners) - x0) // cell, (max(c[0] for c in corners) - x0) // cell + 1):
+            for j in range((min(c[1] for c in corners) - y0) // cell,
+                           (max(c[1] for c in corners) - y0) // cell + 1):
+                near.update(grid.get((i, j), ()))
+        for n in near:
+            (p, q), own = outline[n]
+            if own != k and reaches_left_of(corners, p, q):
+                fail("surface %s: faces overlap: F %r reaches over the outline side of F %r from %r to %r"
+                     " (thousandths)" % (name, " ".join(face), " ".join(faces[own]), p, q))
+    return [side for side, _ in outline]
+
+
+def sides_run_once(faces, plans):
+    """The sides that a set of faces (counter-clockwise as the TIN turns them) runs once: a side
+    run both ways is inside. A multiset of (from, to) plan positions."""
+    count = collections.Counter()
+    for face in faces:
+        for side in sides_of([plans[i] for i in face]):
+            back = (side[1], side[0])
+            if count[back] > 0:
+                count[back] -= 1
+            else:
+                count[side] += 1
+    return +count
+
+
+def rotated(face):
+    k = face.index(min(face))
+    return tuple(face[k:] + face[:k])
+
+
+def own_faces(tin, ids, plans):
+    """The TIN's triangles of three written plan positions as faces of written ids, each in the
+    TIN's own orientation (of a triangle whose corners stand on one line, that of a neighbour
+    across a side, as the writer takes it)."""
+    faces, unoriented = [], []
+    for t in tin.triangles:
+        face = [ids[c] for c in t]
+        if len({plans[i] for i in face}) < 3:
+            continue
+        sense = own_orientation(*(tin.points[c] for c in t))
+        if sense == 0:
+            unoriented.append(t)
+            continue
+        faces.append(face if sense > 0 else [face[0], face[2], face[1]])
+    runs = collections.Counter(side for face in faces for side in sides_of(face))
+    open_ = [[ids[c] for c in t] for t in unoriented]
+    while open_:
+        still = []
+        for face in open_:
+            votes = sum(runs[(v, u)] - runs[(u, v)] for u, v in sides_of(face))
+            if votes == 0:
+                still.append(face)
+                continue
+            face = face if votes > 0 else [face[0], face[2], face[1]]
+            faces.append(face)
+            runs.update(sides_of(face))
+        if len(still) == len(open_):
+            for face in still:
+                faces.append(face if area2(*(plans[i] for i in face)) >= 0 else [face[0], face[2], face[1]])
+            break
+        open_ = still
+    return faces
 
 
 def check_surface(surface, tin, name, given_area):
     definitions = children(surface, "Definition")
     texts = [tuple(fixed(v) for v in (p[1], p[0], p[2])) for p in tin.points]
-    expected_faces = collections.Counter(canonical(tuple(texts[c] for c in t))
-                                         for t in tin.triangles)
-    left_out = expected_faces.pop(None, 0)
-    if len(definitions) != (1 if expected_faces else 0):
-        fail("surface %s: %d Definition for %d triangles of written area"
-             % (name, len(definitions), sum(expected_faces.values())))
+    has_area = any(area2(*(plan_of(texts[c]) for c in t)) != 0 for t in tin.triangles)
+    if len(definitions) != (1 if has_area else 0):
+        fail("surface %s: %d Definition for a TIN %s triangles of written area"
+             % (name, len(definitions), "with" if has_area else "without"))
     if not definitions:
-        print("surface %s: no triangles of written area (%d without)" % (name, left_out))
+        print("surface %s: no triangles of written area" % name)
         return
     definition = definitions[0]
     if definition.get("surfType") != "TIN":
@@ -410,50 +542,68 @@ def check_surface(surface, tin, name, given_area):
         if not re.fullmatch(r"[1-9]\d*", id_) or id_ in points:
             fail("surface %s: P id %r invalid or repeated" % (name, id_))
         numbers(p.text, "surface %s P %s" % (name, id_))
-        texts = tuple(p.text.split())
-        if len(texts) != 3:
+        point = tuple(p.text.split())
+        if len(point) != 3:
             fail("surface %s: P %s holds %r" % (name, id_, p.text))
-        if texts in written:
+        if point in written:
             fail("surface %s: P %s and P %s are one point written twice: %r"
-                 % (name, written[texts], id_, " ".join(texts)))
-        points[id_], written[texts] = texts, id_
+                 % (name, written[point], id_, " ".join(point)))
+        points[id_], written[point] = point, id_
     if set(points) != {str(i) for i in range(1, len(points) + 1)}:
         fail("surface %s: P ids are not 1..%d" % (name, len(points)))
-    corners = {tuple(fixed(v) for v in (tin.points[c][1], tin.points[c][0], tin.points[c][2]))
-               for t in tin.triangles for c in t}
+    corners = {texts[c] for t in tin.triangles for c in t}
     if set(written) != corners:
         missing, extra = sorted(corners - set(written)), sorted(set(written) - corners)
         fail("surface %s: the points are not the TIN's corners as written (%d missing, as %r;"
              " %d not the TIN's, as %r)" % (name, len(missing), missing[:1], len(extra), extra[:1]))
+    plans = {id_: plan_of(point) for id_, point in points.items()}
 
     # The faces: counter-clockwise in plan as written, none of zero written area.
     faces = []
+    total2 = 0
     for f in children(only(definition, "Faces", name), "F"):
         ids = (f.text or "").split()
         if len(ids) != 3 or any(i not in points for i in ids):
             fail("surface %s: F %r" % (name, f.text))
-        area2 = written_area2(*(points[i] for i in ids))
-        if area2 == 0:
+        twice = area2(*(plans[i] for i in ids))
+        if twice == 0:
             fail("surface %s: F %r has zero written plan area" % (name, f.text))
-        if area2 < 0:
+        if twice < 0:
             fail("surface %s: F %r runs clockwise in plan" % (name, f.text))
-        faces.append(tuple(ids))
+        faces.append(ids)
+        total2 += twice
 
-    # The plan area: the TIN's within 1e-6 of it plus half a millimetre times the outline.
-    area = sum(written_area2(*(points[i] for i in f)) for f in faces) / 2e6
-    expected, outline = given_area if given_area else (tin_area(tin), outline_length(faces, points))
-    tolerance = 1e-6 * expected + 0.0005 * outline
+    # No overlap: the union's area is then exactly the faces' sum, which the outline's own
+    # (shoelace) area must be too.
+    outline = check_overlap(name, faces, plans)
+    union = Fraction(total2, 2 * 10 ** 6)
+    if Fraction(sum(p[0] * q[1] - q[0] * p[1] for p, q in outline), 2 * 10 ** 6) != union:
+        fail("surface %s: the outline does not bound the faces' area" % name)
+    outline_length = sum(math.hypot(q[0] - p[0], q[1] - p[1]) for p, q in outline) / 1000.0
+
+    # The plan area: the TIN's within 1e-6 of it plus 0.71 mm times the outline's length (the
+    # most rounding y and x by half a thousandth each moves a side).
+    area = float(union)
+    expected, length = given_area if given_area else (tin_area(tin), outline_length)
+    tolerance = 1e-6 * expected + 0.00071 * length
     if abs(area - expected) > tolerance:
         fail("surface %s: written plan area %.6f, the TIN's %.6f (tolerance %.6f for an outline"
-             " of %.3f)" % (name, area, expected, tolerance, outline))
+             " of %.3f)" % (name, area, expected, tolerance, length))
 
-    # Every triangle of the TIN with a written area is a face, and nothing else is.
-    found = collections.Counter(canonical(tuple(points[i] for i in f)) for f in faces)
-    if found != expected_faces:
-        fail("surface %s: %d faces, not the TIN's %d triangles of written area with their corners"
-             % (name, len(faces), sum(expected_faces.values())))
-    print("surface %s: %d points, %d faces (%d triangles of no written area left out), area %.3f"
-          % (name, len(points), len(faces), left_out, area))
+    # The faces are the TIN's triangles, each by its corners as written in the TIN's own
+    # orientation, except in mended neighbourhoods: faces new against the triangles they
+    # replace (folded or flattened by the rounding, and their neighbours), running their
+    # outline side for side, and so covering the same plan.
+    ids = [written[t] for t in texts]
+    own = collections.Counter(rotated(f) for f in own_faces(tin, ids, plans))
+    found = collections.Counter(rotated(f) for f in faces)
+    replaced, new = own - found, found - own
+    if sides_run_once(replaced.elements(), plans) != sides_run_once(new.elements(), plans):
+        fail("surface %s: %d faces are not the TIN's triangles and do not run the outline of the"
+             " %d triangles they replace" % (name, sum(new.values()), sum(replaced.values())))
+    print("surface %s: %d points, %d faces (%d new for %d of the TIN's triangles), area %.3f,"
+          " outline %.3f" % (name, len(points), len(faces), sum(new.values()),
+                             sum(replaced.values()), area, outline_length))
 
 
 def main():

@@ -10,12 +10,15 @@
 // they do not end, but for the pairs the edits may keep (EditCleanness). A pair left by a snap
 // the edit refused (it would have folded a triangle) is counted and reported per batch, with
 // the added triangles under 1 mm high, and may come back with an undo or redo.
+// The edited TIN as the LandXML export writes it is a TIN at the written precision
+// (WrittenSurfaceCheck); the steps whose surface needed a mend are counted and reported.
 // "Delete all" gives the base TIN's vertex triples; undo back to the last open gives that
 // open's triangle objects, and redo then the objects before the undo. Each seed fixes its
 // terrain and its steps; a failure names the seed and the step.
 #include "EditCleanness.h"
 #include "SurfaceEditTestSupport.h"
 #include "TinWholeness.h"
+#include "WrittenSurfaceCheck.h"
 
 #include "movarin/shell/MainWindowActionManager.h"
 
@@ -191,6 +194,8 @@ public:
     std::size_t refusedSnaps() const { return m_refused; }
     /// The triangles its steps added under 1 mm high over their longest side.
     std::size_t slivers() const { return m_slivers; }
+    /// The edited TIN after each step as the LandXML export writes it.
+    const WrittenSurfaceTally& written() const { return m_written; }
 
 private:
     mvc::core::View* view() const { return m_window->view(); }
@@ -486,6 +491,10 @@ private:
         if (!ok || !volumes.empty()) {
             fail(ok ? volumes : "the cut and fill failed");
         }
+        const std::string written = m_written.add(edited(), m_whole.area, m_whole.outlineLength());
+        if (!written.empty()) {
+            fail(written);
+        }
     }
 
     void undoToTheOpen()
@@ -518,6 +527,7 @@ private:
     std::size_t m_refusedBefore = 0;
     std::size_t m_refused = 0;
     std::size_t m_slivers = 0;
+    WrittenSurfaceTally m_written;
     Triples m_baseTriples;
     Identities m_openTriangles;
     int m_step = 0;
@@ -559,17 +569,21 @@ TEST_P(SurfaceSequenceTest, EditedTinStaysWhole)
     ScratchSettings::writeStartupDefaults();
     ProjectSession session;
     std::size_t refused = 0, slivers = 0;
+    WrittenSurfaceTally written;
     for (unsigned seed = batch.first; seed < batch.first + batch.count; ++seed) {
         Sequence sequence(session, seed, batch.steps);
         EXPECT_EQ(sequence.run(), "");
         refused += sequence.refusedSnaps();
         slivers += sequence.slivers();
+        written += sequence.written();
     }
     // Snaps refused because a triangle would have folded, and the slivers they left: reported,
-    // to be kept at none.
+    // to be kept at none. Steps whose LandXML surface needed a mend: reported, to be kept rare.
     RecordProperty("refusedSnaps", static_cast<int>(refused));
     RecordProperty("slivers", static_cast<int>(slivers));
-    std::cout << batch << ": " << refused << " snaps refused, " << slivers << " slivers added" << std::endl;
+    RecordProperty("mendedLandXml", static_cast<int>(written.mendedSurfaces));
+    std::cout << batch << ": " << refused << " snaps refused, " << slivers << " slivers added; "
+              << written.describe() << std::endl;
 }
 
 // 300 sequences of 16 steps.
