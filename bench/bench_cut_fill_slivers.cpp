@@ -36,6 +36,7 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/util/TinDifferences.h"
+#include "orlin/testsupport/RectanglePairs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -196,36 +197,11 @@ void compare(benchmark::State& state, Tin const& a, Tin const& b)
     state.counters["sharing"] = static_cast<double>(counts.sharingArea);
 }
 
-// The pairs of a triangle of a and one of b whose rectangles meet, one by one (b small).
-double rectanglePairs(Tin const& a, Tin const& b)
-{
-    auto const box = [](tin::core::Triangle const& t) {
-        std::array<double, 4> r{t.point(0)->x(), t.point(0)->y(), t.point(0)->x(), t.point(0)->y()};
-        for (int k = 1; k < 3; ++k) {
-            r = {std::min(r[0], t.point(k)->x()), std::min(r[1], t.point(k)->y()), std::max(r[2], t.point(k)->x()),
-                 std::max(r[3], t.point(k)->y())};
-        }
-        return r;
-    };
-    std::vector<std::array<double, 4>> boxes;
-    for (auto const& t : b.allTriangles()) {
-        boxes.push_back(box(*t));
-    }
-    double count = 0;
-    for (auto const& t : a.allTriangles()) {
-        auto const r = box(*t);
-        for (auto const& q : boxes) {
-            count += r[0] <= q[2] && q[0] <= r[2] && r[1] <= q[3] && q[1] <= r[3] ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 void BM_FanAgainstGrid(benchmark::State& state)
 {
     Scene const& s = scene(state.range(0));
     compare(state, s.fanGrid, s.fan);
-    state.counters["rectangles"] = rectanglePairs(s.fan, s.fanGrid);
+    state.counters["rectangles"] = static_cast<double>(cutfilltest::rectanglePairs(s.fan, s.fanGrid));
 }
 
 void BM_GridAgainstGrid(benchmark::State& state)

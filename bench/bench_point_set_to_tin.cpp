@@ -292,22 +292,31 @@ void BM_TinBuildOfTheResult(benchmark::State& state)
     state.counters["ratio_to_cgal"] = g_cgal.seconds > 0 ? g_build.seconds / g_cgal.seconds : 0.0;
 }
 
+// The survey's hull corners as the first positions of a run, its sides as the segments; the
+// number of corners.
+std::size_t hullAsRun(std::vector<double>* xy, std::vector<int>* segments)
+{
+    std::unique_ptr<PointSet> set = makeSet(false);
+    std::vector<std::shared_ptr<Point>> ring = tin::util::PointSetModifier::hullRing(set->allPoints())->points();
+    ring.pop_back(); // the closing repeat of the first corner
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        xy->push_back(ring[i]->x());
+        xy->push_back(ring[i]->y());
+        segments->push_back(static_cast<int>(i));
+        segments->push_back(static_cast<int>((i + 1) % ring.size()));
+    }
+    return ring.size();
+}
+
 // The triangulation run the conversion makes, alone: the survey's positions (hull corners
 // first, then every point) with the hull's sides as segments.
 void BM_TriangulationRunOfTheSurvey(benchmark::State& state)
 {
     std::unique_ptr<PointSet> set = makeSet(false);
     std::vector<std::shared_ptr<Point>> points = set->allPoints();
-    std::vector<std::shared_ptr<Point>> ring = tin::util::PointSetModifier::hullRing(points)->points();
-    ring.pop_back(); // the closing repeat of the first corner
     std::vector<double> xy;
     std::vector<int> segments;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        xy.push_back(ring[i]->x());
-        xy.push_back(ring[i]->y());
-        segments.push_back(static_cast<int>(i));
-        segments.push_back(static_cast<int>((i + 1) % ring.size()));
-    }
+    hullAsRun(&xy, &segments);
     for (auto const& p : points) {
         xy.push_back(p->x());
         xy.push_back(p->y());
@@ -330,23 +339,14 @@ void BM_TriangulationRunOfTheSurvey(benchmark::State& state)
 // close to a point here, as on most surveys: this is the price of looking).
 void BM_NearPointCutsOfTheSurvey(benchmark::State& state)
 {
-    std::unique_ptr<PointSet> set = makeSet(false);
-    std::vector<std::shared_ptr<Point>> points = set->allPoints();
-    std::vector<std::shared_ptr<Point>> ring = tin::util::PointSetModifier::hullRing(points)->points();
-    ring.pop_back();
     std::vector<double> xy;
     std::vector<int> segments;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        xy.push_back(ring[i]->x());
-        xy.push_back(ring[i]->y());
-        segments.push_back(static_cast<int>(i));
-        segments.push_back(static_cast<int>((i + 1) % ring.size()));
-    }
+    std::size_t const corners = hullAsRun(&xy, &segments);
     for (auto const& p : survey().xyz) {
         xy.push_back(p[0]);
         xy.push_back(p[1]);
     }
-    auto const first = static_cast<int>(ring.size());
+    auto const first = static_cast<int>(corners);
     for (auto const& line : survey().lines) {
         for (std::size_t k = 1; k < line.size(); ++k) {
             segments.push_back(first + static_cast<int>(line[k - 1]));
@@ -357,7 +357,7 @@ void BM_NearPointCutsOfTheSurvey(benchmark::State& state)
     for (auto _ : state) {
         std::vector<int> pieces = segments;
         auto start = std::chrono::steady_clock::now();
-        cuts = tin::util::NearPointSegmentSplitter::split(xy, pieces, ring.size(), 1e-10);
+        cuts = tin::util::NearPointSegmentSplitter::split(xy, pieces, corners, 1e-10);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         g_cuts.take(seconds, 0.0, 0.0);

@@ -29,6 +29,7 @@
 #include "orlin/io/TinTinImporter.h"
 #include "orlin/support/LaneThreads.h"
 #include "orlin/testsupport/CutFillOracle.h"
+#include "orlin/testsupport/RectanglePairs.h"
 #include "orlin/util/PolygonToTin.h"
 #include "orlin/util/TinDifferences.h"
 #include "orlin/util/TinMerge.h"
@@ -478,31 +479,6 @@ double tilted(double x, double y)
     return 98.0 + 0.04 * (x - 30.0) - 0.01 * (y - 30.0);
 }
 
-// The pairs of triangles of a and b whose rectangles meet, counted one by one.
-std::size_t rectanglePairs(Tin const& a, Tin const& b)
-{
-    auto const box = [](tin::core::Triangle const& t) {
-        std::array<double, 4> r{t.point(0)->x(), t.point(0)->y(), t.point(0)->x(), t.point(0)->y()};
-        for (int k = 1; k < 3; ++k) {
-            r = {std::min(r[0], t.point(k)->x()), std::min(r[1], t.point(k)->y()), std::max(r[2], t.point(k)->x()),
-                 std::max(r[3], t.point(k)->y())};
-        }
-        return r;
-    };
-    std::vector<std::array<double, 4>> boxes;
-    for (auto const& t : b.allTriangles()) {
-        boxes.push_back(box(*t));
-    }
-    std::size_t count = 0;
-    for (auto const& t : a.allTriangles()) {
-        auto const r = box(*t);
-        for (auto const& q : boxes) {
-            count += r[0] <= q[2] && q[0] <= r[2] && r[1] <= q[3] && q[1] <= r[3] ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 }  // namespace
 
 TEST(TinDifferencesTest, FanOfLongSliversOverAGridAgreesWithTheDefinition)
@@ -542,7 +518,7 @@ TEST(TinDifferencesTest, PairsLookedAtFollowThePairsThatShareAreaNotTheirRectang
     Tin const grid = patch(0.0, 0.0, 60.0, 60.0, 24, &uneven);
     TinDifferences::PairCounts const counts = TinDifferences::countPairs(grid, slivers, nullptr);
     ASSERT_GT(counts.sharingArea, 3000u * 24u);
-    EXPECT_GT(rectanglePairs(grid, slivers), 8 * counts.sharingArea) << "the slivers' rectangles hold most of the grid";
+    EXPECT_GT(cutfilltest::rectanglePairs(grid, slivers), 8 * counts.sharingArea) << "the slivers' rectangles hold most of the grid";
     EXPECT_LE(counts.lookedAt, 3 * counts.sharingArea);
     TinDifferences::PairCounts const back = TinDifferences::countPairs(slivers, grid, nullptr);
     EXPECT_EQ(back.sharingArea, counts.sharingArea);

@@ -520,11 +520,13 @@ private:
         return v == nullptr ? NONE : m_vertices[*v].cluster;
     }
 
-    // Whether moving cluster c onto target keeps the TIN's outline: c lies inside, or on a
-    // straight piece of the outline whose next vertex along it is the target.
-    bool keepsOutline(std::uint32_t c, std::uint32_t target, std::vector<std::uint32_t> const& around) const
+    // The positions the sides of the triangles `around` lead to from the vertices `inside`
+    // holds, each with the number of those triangles on its side: a side one triangle has is
+    // on the outline.
+    template <typename Inside>
+    std::vector<std::pair<Point const*, int>> sidesOut(std::vector<std::uint32_t> const& around,
+                                                       Inside const& inside) const
     {
-        // The neighbours by position, with the number of triangles on the side to each.
         std::vector<std::pair<Point const*, int>> sides;
         auto count = [&](Point const* other) {
             for (auto& side : sides) {
@@ -535,16 +537,24 @@ private:
             }
             sides.emplace_back(other, 1);
         };
-        for (std::uint32_t i : around) {
+        for (std::uint32_t const i : around) {
             auto const& t = *m_change.added[i];
             for (int k = 0; k < 3; ++k) {
-                bool const a = clusterOf(t.point(k).get()) == c;
-                bool const b = clusterOf(t.point(k + 1).get()) == c;
+                bool const a = inside(t.point(k).get());
+                bool const b = inside(t.point(k + 1).get());
                 if (a != b) {
                     count((a ? t.point(k + 1) : t.point(k)).get());
                 }
             }
         }
+        return sides;
+    }
+
+    // Whether moving cluster c onto target keeps the TIN's outline: c lies inside, or on a
+    // straight piece of the outline whose next vertex along it is the target.
+    bool keepsOutline(std::uint32_t c, std::uint32_t target, std::vector<std::uint32_t> const& around) const
+    {
+        auto const sides = sidesOut(around, [&](Point const* q) { return clusterOf(q) == c; });
         std::vector<Point const*> outline;
         for (auto const& side : sides) {
             if (side.second == 1) {
@@ -1833,30 +1843,10 @@ private:
     // only one of the triangles `around`: p stands on the outline.
     bool onOutline(std::vector<std::uint32_t> const& members, std::vector<std::uint32_t> const& around) const
     {
-        std::vector<std::pair<Point const*, int>> sides;
-        auto count = [&](Point const* other) {
-            for (auto& side : sides) {
-                if (samePlace(*side.first, *other)) {
-                    ++side.second;
-                    return;
-                }
-            }
-            sides.emplace_back(other, 1);
-        };
-        auto isMember = [&](Point const* q) {
+        auto const sides = sidesOut(around, [&](Point const* q) {
             return std::any_of(members.begin(), members.end(),
                                [&](std::uint32_t v) { return m_vertices[v].point.get() == q; });
-        };
-        for (std::uint32_t const i : around) {
-            auto const& t = *m_change.added[i];
-            for (int k = 0; k < 3; ++k) {
-                bool const a = isMember(t.point(k).get());
-                bool const b = isMember(t.point(k + 1).get());
-                if (a != b) {
-                    count((a ? t.point(k + 1) : t.point(k)).get());
-                }
-            }
-        }
+        });
         return std::any_of(sides.begin(), sides.end(), [](auto const& side) { return side.second == 1; });
     }
 
