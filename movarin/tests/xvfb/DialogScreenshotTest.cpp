@@ -53,6 +53,7 @@
 #include "movarin/survey/CoordinatePointsItem.h"
 #include "movarin/survey/CoordinatePointsItemController.h"
 #include "movarin/survey/ReadOnlyTinItem.h"
+#include "movarin/survey/ReadOnlyTinItemController.h"
 #include "movarin/survey/TinItem.h"
 #include "movarin/surfaces/DetailView.h"
 #include "movarin/surfaces/GeoEditSurfaceGroupItem.h"
@@ -79,7 +80,9 @@
 #include "kalmo/ShpImportSettingWizard.h"
 #include "mirvel/EllipseToPlaneProjectionPairSelectDialog.h"
 #include "orlin/core/Point.h"
+#include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/util/PointSetToTin.h"
 #include "orlin/util/TinModifier.h"
 #include "pelkas/GdalImageLoader.h"
 
@@ -97,12 +100,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -566,6 +572,45 @@ TEST_F(ProjectScreenshotTest, PointsTinAndTheirDialogs)
     std::unique_ptr<QDialog> property(points->controller()->propertyDialog(m_window.get()));
     ASSERT_NE(property, nullptr);
     showAndKeep(property.get(), QStringLiteral("points-color-setting"));
+}
+
+// The question the STL export asks when the floats of the file would fold the survey: the
+// box the user sees, with the text the export asked with, shown whole.
+TEST_F(ProjectScreenshotTest, StlExportQuestionOfAFarSurvey)
+{
+    tin::core::PointSet points;
+    QFile file(QStringLiteral(MOVARIN_SHARED_DATA_DIR "/real/points/sample_c-ground.tpo"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().trimmed().split(',');
+        if (fields.size() == 3) {
+            points.addPoint(tin::core::Point(fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()));
+        }
+    }
+    root()->tinItem()->setTin(new tin::core::Tin(tin::util::PointSetToTin::convertCleanPointSet(points, false, false)));
+
+    const QString target = m_dir.filePath(QStringLiteral("ground.stl"));
+    m_script->clearRecords();
+    m_script->answerFile(target).answer(QMessageBox::No);
+    root()->tinItem()->controller()->exportAction()->trigger();
+    const std::vector<guimisc::UserDialogScript::Record> boxes = m_script->messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // What UserDialogs shows without a script: Qt's warning box with these arguments.
+    QMessageBox box(QMessageBox::Warning, boxes[0].title, boxes[0].text, boxes[0].buttons, m_window.get());
+    box.setDefaultButton(boxes[0].defaultButton);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QTest::qWait(100);
+    keep(box.grab().toImage(), QStringLiteral("stl-export-question"));
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() == boxes[0].text) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the text is cut";
+            EXPECT_TRUE(box.rect().contains(label->geometry()));
+        }
+    }
+    EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
 }
 
 TEST_F(ProjectScreenshotTest, ObjectBrowserMenus)
