@@ -551,7 +551,8 @@ private:
     }
 
     // Whether moving cluster c onto target keeps the TIN's outline: c lies inside, or on a
-    // straight piece of the outline whose next vertex along it is the target.
+    // straight piece of the outline whose next vertex along it is the target. A vertex the TIN
+    // before the edit had on its outline stays where it is (the new one may come to it).
     bool keepsOutline(std::uint32_t c, std::uint32_t target, std::vector<std::uint32_t> const& around) const
     {
         auto const sides = sidesOut(around, [&](Point const* q) { return clusterOf(q) == c; });
@@ -563,6 +564,10 @@ private:
         }
         if (outline.empty()) {
             return true;
+        }
+        Cluster const& from = m_clusters[c];
+        if (formerlyAt(Point(from.x, from.y, 0.0))) {
+            return false;
         }
         Cluster const& onto = m_clusters[target];
         Point const at(onto.x, onto.y, 0.0);
@@ -1315,41 +1320,72 @@ private:
         }
     }
 
-    // The nearest side opposite vertex v in its added triangles that lies within NEAR of it,
-    // where v or the side is one the edit brings, but for a vertex and a side of one TIN.
+    // The nearest side within NEAR of vertex v, where v or the side is one the edit brings,
+    // but for a vertex and a side of one TIN: the sides opposite v in its added triangles, and
+    // those of the added triangles at its neighbours (a side beyond a thin fan at a neighbour
+    // may pass v closer than the triangles v is a corner of).
     bool besideOf(std::uint32_t v, Beside* found)
     {
         PointPtr const p = m_vertices[v].point;
         double const near = VertexSnapping::NEAR;
         double best = near;
         bool any = false;
-        for (std::uint32_t const i : trianglesOf(p.get())) {
+        auto const consider = [&](PointPtr const& a, PointPtr const& b) {
+            if (samePlace(*a, *p) || samePlace(*b, *p) || samePlace(*a, *b)) {
+                return;
+            }
+            double const dx = b->x() - a->x(), dy = b->y() - a->y();
+            double const length2 = dx * dx + dy * dy;
+            double const u = ((p->x() - a->x()) * dx + (p->y() - a->y()) * dy) / length2;
+            if (!(u > 0.0 && u < 1.0)) {
+                return;
+            }
+            double const d = std::fabs((p->x() - a->x()) * dy - (p->y() - a->y()) * dx) / std::sqrt(length2);
+            if (!(d < best) || std::hypot(p->x() - a->x(), p->y() - a->y()) < near ||
+                std::hypot(p->x() - b->x(), p->y() - b->y()) < near) {
+                return;
+            }
+            double const length = std::sqrt(length2);
+            PointPtr const end = u * length < near ? a : (1.0 - u) * length < near ? b : nullptr;
+            if ((!isNew(v) && !isNewSide(a, b.get())) || (end ? exemptPair(*p, *end) : exemptTrio(*p, *a, *b))) {
+                return;
+            }
+            best = d;
+            *found = Beside{p, a, b, u, end};
+            any = true;
+        };
+        std::vector<std::uint32_t> const own = trianglesOf(p.get());
+        std::vector<Point const*> neighbours;
+        for (std::uint32_t const i : own) {
             auto const& t = *m_change.added[i];
             int k = 0;
             while (k < 3 && t.point(k) != p) {
                 ++k;
             }
-            PointPtr const& a = t.point(k + 1);
-            PointPtr const& b = t.point(k + 2);
-            double const dx = b->x() - a->x(), dy = b->y() - a->y();
-            double const length2 = dx * dx + dy * dy;
-            double const u = ((p->x() - a->x()) * dx + (p->y() - a->y()) * dy) / length2;
-            if (!(u > 0.0 && u < 1.0) || samePlace(*a, *b)) {
-                continue;
+            consider(t.point(k + 1), t.point(k + 2));
+            for (Point const* q : {t.point(k + 1).get(), t.point(k + 2).get()}) {
+                if (std::find(neighbours.begin(), neighbours.end(), q) == neighbours.end()) {
+                    neighbours.push_back(q);
+                }
             }
-            double const d = std::fabs((p->x() - a->x()) * dy - (p->y() - a->y()) * dx) / std::sqrt(length2);
-            if (!(d < best) || std::hypot(p->x() - a->x(), p->y() - a->y()) < near ||
-                std::hypot(p->x() - b->x(), p->y() - b->y()) < near) {
-                continue;
+        }
+        double const x0 = p->x() - near, x1 = p->x() + near, y0 = p->y() - near, y1 = p->y() + near;
+        for (Point const* q : neighbours) {
+            for (std::uint32_t const i : trianglesOf(q)) {
+                if (std::find(own.begin(), own.end(), i) != own.end()) {
+                    continue;
+                }
+                auto const& t = *m_change.added[i];
+                for (int k = 0; k < 3; ++k) {
+                    PointPtr const& a = t.point(k);
+                    PointPtr const& b = t.point(k + 1);
+                    if (std::max(a->x(), b->x()) < x0 || std::min(a->x(), b->x()) > x1 ||
+                        std::max(a->y(), b->y()) < y0 || std::min(a->y(), b->y()) > y1) {
+                        continue;
+                    }
+                    consider(a, b);
+                }
             }
-            double const length = std::sqrt(length2);
-            PointPtr const end = u * length < near ? a : (1.0 - u) * length < near ? b : nullptr;
-            if ((!isNew(v) && !isNewSide(a, b.get())) || (end ? exemptPair(*p, *end) : exemptTrio(*p, *a, *b))) {
-                continue;
-            }
-            best = d;
-            *found = Beside{p, a, b, u, end};
-            any = true;
         }
         return any;
     }

@@ -28,7 +28,8 @@ namespace tin::util {
 //    vertical step stays closed. Triangles that held both ends of the short side have no area
 //    then and are dropped (their neighbours close over them); the others take the moved vertex.
 //    No snap turns a triangle clockwise or takes its area (a height under 1e-10 over its
-//    longest side) or moves the TIN's outline. Where the plain move would, the vertex leaves
+//    longest side) or moves the TIN's outline, and a vertex the TIN before the edit had on its
+//    outline stays where it is (the other may come to it). Where the plain move would, the vertex leaves
 //    instead and the polygon around it is triangulated again: a vertex inside whose neighbours
 //    include the one it meets at its elevation, or whose elevation the new triangles keep
 //    within SAME_HEIGHT; or the vertices of a position on a straight vertical step or on the
@@ -81,7 +82,8 @@ namespace tin::util {
 //
 // Cost: linear in the added triangles plus one rectangle query of the TIN per side of the
 // removed region's boundary (for the kept vertices near it); the sides are checked from each
-// vertex's added triangles (the nearest side beside a vertex is opposite it in one of them),
+// vertex's added triangles and those at its neighbours (a side beyond a thin fan at a
+// neighbour can pass a vertex closer than the sides opposite it),
 // and a snap or split costs in the triangles around the vertex, a few rectangle queries of
 // the TIN, and at the first one a cell index of the gathered vertices.
 // Not thread-safe (the point and edge factories).

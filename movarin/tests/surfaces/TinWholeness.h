@@ -158,6 +158,7 @@ struct TinWholeness {
     std::string faultsAgainst(const TinWholeness& base) const
     {
         std::ostringstream out;
+        out.precision(12);
         if (std::fabs(area - base.area) > 1e-6 * std::max(1.0, base.area)) {
             out << "plan area " << area << " against " << base.area << "; ";
         }
