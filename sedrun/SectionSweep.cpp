@@ -2,6 +2,7 @@
 
 #include "mold/core/Mold.h"
 #include "orlin/core/GeometryFunctions.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -481,8 +482,17 @@ std::vector<SectionSweep::Section> SectionSweep::placeSections() const
             }
             sections.push_back(placeMold(at.x(), at.y(), at.elevation(), direction, m_mold));
         };
-        place(*segment->start, qA);
-        place(*segment->end, qB);
+        // Two sections closer than the snapping's 1 mm would only lay triangles under 1 mm
+        // high between them: the one a setback placed goes (the bend's first, else its last).
+        const bool close = Point2D(qB.x() - qA.x(), qB.y() - qA.y()).length() < tin::util::VertexSnapping::NEAR;
+        const bool dropStart = close && segment->startSetback > 0.0;
+        const bool dropEnd = close && !dropStart && segment->endSetback > 0.0;
+        if (!dropStart) {
+            place(*segment->start, qA);
+        }
+        if (!dropEnd) {
+            place(*segment->end, qB);
+        }
     }
     return sections;
 }

@@ -27,7 +27,10 @@ namespace util {
 /// eat up are merged or replaced until none is left short; then a margin of
 /// tol = 0.1 * (widthL + widthR) is added at both ends of every segment (not at the two ends of
 /// an open path), segments are split at the inner vertices that lie within them, and the mold
-/// is placed twice per segment (once near each end) and once per split vertex.
+/// is placed twice per segment (once near each end) and once per split vertex. Where a
+/// segment's two places lie within 1 mm (`VertexSnapping::NEAR`) of each other, the one a
+/// setback made is left out (the start's when both): the triangles between them would be
+/// slivers that no edit may leave.
 ///
 /// Degenerate input ends and yields finite points only: a node whose two segments are
 /// collinear (also a 180-degree reversal) has setbacks 0; a short run at either end of an open

@@ -7,6 +7,7 @@
 #include "movarin/surfaces/MoldItem.h"
 
 #include "orlin/util/TinModifier.h"
+#include "orlin/util/VertexSnapping.h"
 
 #include <common/exception/RuntimeException.h>
 
@@ -217,8 +218,9 @@ std::vector<tin::core::Point> GeoEditSurfaceItem::extendedPath(const std::vector
     const tin::core::Point end = prolonged(last, *beforeLast, d, last.elevation() + shift);
     // A mold of no height range (a level plane) would prolong the ends by nothing: the sweep
     // merges a point repeated at an end into it, and the end, now marked as no corner, loses
-    // its run of the surface.
-    if (start.isCloseTo(first) || end.isCloseTo(last)) {
+    // its run of the surface. One prolonged by less than the snapping's 1 mm would only lay
+    // triangles under 1 mm high along its ends, which no edit may leave: the ends stay.
+    if (d < tin::util::VertexSnapping::NEAR || start.isCloseTo(first) || end.isCloseTo(last)) {
         return path;
     }
     std::vector<tin::core::Point> extended;

@@ -89,7 +89,8 @@ public:
 
     /// The path prolonged at both ends for the extended sweep (see the class comment); the
     /// path itself when it is closed, has fewer than two distinct plan positions, the mold's
-    /// edit type is neither Add nor Sub, or the mold's heights span too little to prolong it.
+    /// edit type is neither Add nor Sub, or the mold's heights span too little to prolong it
+    /// by 1 mm (`VertexSnapping::NEAR`) or more.
     static std::vector<tin::core::Point> extendedPath(const std::vector<tin::core::Point>& path,
                                                       const MoldItem& moldItem, bool closed);
     /// A new mold item with the mold's outer segments doubled (see the class comment); the

@@ -158,6 +158,42 @@ TEST(TinFromMoldPathCreatorTest, RightAngleSetbackIsInnerWidthPlusMargin)
     EXPECT_NEAR(b[2].y(), -8.0, 1e-9);
 }
 
+TEST(TinFromMoldPathCreatorTest, SectionsNeverStandWithinAMillimetreOfEachOther)
+{
+    // A left turn at (100, 0) cuts the leg north back by 4 (as above); a pinned vertex on that
+    // leg a hair beyond that place keeps its section and the setback's goes where the two
+    // would stand under 1 mm apart (one within the setback has none). No triangle is under
+    // 1 mm high.
+    const Mold mold(Mold::Add, {-3.0, 0.0, 7.0}, {0.0, 0.0, 0.0}, 0.0, 0.0);
+    for (const double beyond : {2e-5, 5e-4, -5e-4, 2e-3}) {
+        SCOPED_TRACE(beyond);
+        const double y = 4.0 + beyond;
+        Creator creator(mold, makePath({{0, 0, 0}, {100, 0, 0}, {100, y, 0}, {100, 100, 0}}));
+        const auto tin = creator.createTin(false, {2}, Creator::None);
+        ASSERT_FALSE(tin.allTriangles().empty());
+        for (const auto& t : tin.allTriangles()) {
+            const Point& a = *t->point(0);
+            const Point& b = *t->point(1);
+            const Point& c = *t->point(2);
+            const double longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()), std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                             std::hypot(a.x() - c.x(), a.y() - c.y())});
+            const double doubled = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+            EXPECT_GE(doubled / longest, 1e-3);
+        }
+        // The middle of the points at l = -3 and l = 7 lies 2 m right of the path.
+        const auto left = creator.createOutlineSide(true, false);
+        const auto right = creator.createOutlineSide(false, false);
+        bool atVertex = false;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            atVertex = atVertex || std::fabs((left[i].y() + right[i].y()) / 2 - y) < 1e-9;
+            if (i > 0) {
+                EXPECT_GE(std::hypot(left[i].x() - left[i - 1].x(), left[i].y() - left[i - 1].y()), 1e-3);
+            }
+        }
+        EXPECT_EQ(atVertex, beyond > 0.0);
+    }
+}
+
 TEST(TinFromMoldPathCreatorTest, CollinearMiddleVertexSplitsIntoThreeSections)
 {
     const Mold mold = symmetric(5);

@@ -474,7 +474,13 @@ struct EditCleanness {
         }
         if (slivers > 0) {
             out << slivers << " added triangles under 1 mm high over their longest side, the lowest " << lowest
-                << " m; ";
+                << " m";
+            if (!sliverCorners.empty()) {
+                const Corners& c = sliverCorners.front();
+                out << ", first (" << c[0] << ", " << c[1] << ", " << c[2] << ") (" << c[3] << ", " << c[4] << ", "
+                    << c[5] << ") (" << c[6] << ", " << c[7] << ", " << c[8] << ")";
+            }
+            out << "; ";
         }
         return out.str();
     }

@@ -183,6 +183,13 @@ TEST(GeoEditSurfaceExtension, PathIsProlongedSteeplyAndTheMoldsOuterSegmentsDoub
     // A level mold prolongs by nothing: the path as it is (a repeated end would lose its run).
     e = GeoEditSurfaceItem::extendedPath({path[0], path[1]}, *moldOf(mold::core::Mold::Add, {-1, 1}, {0.5, 0.5}), false);
     EXPECT_EQ(xyzOf(e), xyzOf({path[0], path[1]}));
+    // Heights spanning 5 mm prolong by 0.88 mm, which would only add slivers: the path as it
+    // is; 6 mm prolong by 1.06 mm.
+    e = GeoEditSurfaceItem::extendedPath(path, *moldOf(mold::core::Mold::Subtract, {-1, 1}, {0.0, 0.005}), false);
+    EXPECT_EQ(xyzOf(e), xyzOf(path));
+    e = GeoEditSurfaceItem::extendedPath(path, *moldOf(mold::core::Mold::Subtract, {-1, 1}, {0.0, 0.006}), false);
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_NEAR(std::hypot(e[0].x() - path[0].x(), e[0].y() - path[0].y()), 0.006 / std::tan(80.0 * M_PI / 180.0), 1e-12);
 
     const auto two = GeoEditSurfaceItem::extendedMold(*moldOf(mold::core::Mold::Add, {-1, 1}, {3, 5}));
     EXPECT_EQ(two->l(), (std::vector<double>{-2, 2}));
