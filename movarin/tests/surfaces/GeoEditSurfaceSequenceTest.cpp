@@ -608,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(LongSeeds, SurfaceSequenceTest,
 // edit's sliver laid twice by a mold surface that passed beside it (at 120 steps), a vertex of
 // the outline moved along it onto a new one beside it, and a brush vertex left beside a side
 // beyond a thin fan at its neighbour (at 120 steps), and slivers along the ends of a path
-// prolonged by 22 micrometres for a mold of little height.
+// where a bend's setback section fell under 1 mm before the next section.
 INSTANTIATE_TEST_SUITE_P(
     FailedOnce, SurfaceSequenceTest,
     ::testing::Values(Batch{8, 1, 16}, Batch{9, 1, 16}, Batch{18, 1, 16}, Batch{26, 1, 16}, Batch{37, 1, 16},
@@ -619,7 +619,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Batch{1290, 1, 40}, Batch{1293, 1, 40}, Batch{1295, 1, 40}, Batch{1360, 1, 40},
                       Batch{1361, 1, 40}, Batch{1384, 1, 40}, Batch{1409, 1, 40}, Batch{1413, 1, 40},
                       Batch{1435, 1, 40}, Batch{1535, 1, 40}, Batch{1898, 1, 40}, Batch{1905, 1, 40},
-                      Batch{1979, 1, 40}, Batch{20441, 1, 40}, Batch{20793, 1, 40}, Batch{20858, 1, 40}, Batch{30029, 1, 120},
+                      Batch{1979, 1, 40}, Batch{20441, 1, 40}, Batch{20793, 1, 40}, Batch{20858, 1, 40},
+                      Batch{22877, 1, 40}, Batch{30029, 1, 120},
                       Batch{30091, 1, 120}),
     batchName);
 
