@@ -168,7 +168,9 @@ TEST(PointFactoryTest, SweepCompactsWhenAThirdOfTheSlotsExpired)
     for (std::size_t i = 0; i < toSweep; ++i)
         pf().factory(Point(2000 + double(i), 900, 0.0), false);
     EXPECT_EQ(weakContainerSweepCounter(), WEAK_CONTAINER_SWEEP_PERIOD - 1);
-    EXPECT_GE(pf().slotCount(), toSweep + 1000);
+    // Expired slots wait for the sweep (a new point may take one over, so not every release
+    // leaves one).
+    EXPECT_GT(pf().slotCount(), pf().livePoints().size());
     auto held = pf().factory(Point(-5, -5, 0.0), false);
     EXPECT_EQ(weakContainerSweepCounter(), 0u);
     EXPECT_EQ(pf().slotCount(), pf().livePoints().size());
