@@ -58,6 +58,15 @@ bool hasArea(Point const& a, Point const& b, Point const& c)
     return area2 > 0.0 && area2 >= VertexSnapping::NO_HEIGHT * longest;
 }
 
+// Whether triangle t with its corners moved to `after` folds or loses its area, or, having
+// none, loses more of it.
+bool worsens(core::Triangle const& t, std::array<PointPtr, 3> const& after)
+{
+    bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
+    return had ? !hasArea(*after[0], *after[1], *after[2])
+               : doubleArea(*after[0], *after[1], *after[2]) < doubleArea(*t.point1(), *t.point2(), *t.point3());
+}
+
 // The triangle p, q, r over the edge factory's edges (edge i opposite point i), as a TIN makes it.
 TrianglePtr makeTriangle(PointPtr const& p, PointPtr const& q, PointPtr const& r)
 {
@@ -641,11 +650,7 @@ private:
                 drop[n] = true;
                 continue;
             }
-            bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
-            bool const has = hasArea(*corners[n][0], *corners[n][1], *corners[n][2]);
-            if (had ? !has
-                    : doubleArea(*corners[n][0], *corners[n][1], *corners[n][2]) <
-                          doubleArea(*t.point1(), *t.point2(), *t.point3())) {
+            if (worsens(t, corners[n])) {
                 return false;
             }
         }
@@ -1779,11 +1784,7 @@ private:
             if (!move) {
                 continue;
             }
-            bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
-            bool const has = hasArea(*corners[n][0], *corners[n][1], *corners[n][2]);
-            if (had ? !has
-                    : doubleArea(*corners[n][0], *corners[n][1], *corners[n][2]) <
-                          doubleArea(*t.point1(), *t.point2(), *t.point3())) {
+            if (worsens(t, corners[n])) {
                 return false;
             }
             slivers += (thin ? 1 : 0) - (isSliver(*corners[n][0], *corners[n][1], *corners[n][2]) ? 1 : 0);
