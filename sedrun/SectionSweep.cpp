@@ -132,8 +132,9 @@ void SectionSweep::updateSetbacks(Node& node) const
     const double d = back.length();
     const double cross = tin::core::outerProd(back, forward);
     node.computed = true;
+    node.straight = cross == 0.0 || c == 0.0 || d == 0.0;
     // Collinear neighbours, a reversal among them: nothing to cut back.
-    if (cross == 0.0 || c == 0.0 || d == 0.0) {
+    if (node.straight) {
         node.incoming->endSetback = 0.0;
         node.outgoing->startSetback = 0.0;
         return;
@@ -374,8 +375,15 @@ void SectionSweep::splitAtInnerVertices(const std::vector<InnerVertex>& innerVer
     std::unordered_map<int, Segment*> byCorner;
     for (Segment* segment : m_segments) {
         byCorner[segment->cornerIndex] = segment;
+        segment->axis = segment->end->position - segment->start->position;
     }
-    std::unordered_map<const Segment*, std::vector<std::pair<double, std::size_t>>> hits;
+    struct Hit
+    {
+        double t;
+        std::size_t pathIndex;
+        bool pinned;
+    };
+    std::unordered_map<const Segment*, std::vector<Hit>> hits;
     for (const InnerVertex& vertex : innerVertices) {
         int corner = vertex.lastCorner;
         // Before the first corner or after the last one: the closing segment of a ring.
@@ -397,7 +405,7 @@ void SectionSweep::splitAtInnerVertices(const std::vector<InnerVertex>& innerVer
             tin::core::innerProd(Point2D(v.x(), v.y()) - segment->start->position, direction)
             / lengthSqr;
         if (segment->startSetback < t && t < 1.0 - segment->endSetback) {
-            hits[segment].emplace_back(t, vertex.pathIndex);
+            hits[segment].push_back(Hit{t, vertex.pathIndex, vertex.pinned});
         }
     }
     if (hits.empty()) {
@@ -413,14 +421,15 @@ void SectionSweep::splitAtInnerVertices(const std::vector<InnerVertex>& innerVer
         }
         auto& vertices = found->second;
         std::stable_sort(vertices.begin(), vertices.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+                         [](const Hit& a, const Hit& b) { return a.t < b.t; });
         std::vector<Node*> nodes{segment->start};
         for (const auto& hit : vertices) {
-            const Point& v = path[hit.second];
+            const Point& v = path[hit.pathIndex];
             Node* node = newNode(Point2D(v.x(), v.y()));
             node->hasElevation = true;
             node->elevation = v.elevation();
             node->split = true;
+            node->pinned = hit.pinned;
             nodes.push_back(node);
         }
         nodes.push_back(segment->end);
@@ -429,6 +438,7 @@ void SectionSweep::splitAtInnerVertices(const std::vector<InnerVertex>& innerVer
         const std::size_t first = segments.size();
         for (std::size_t j = 0; j + 1 < nodes.size(); ++j) {
             segments.push_back(newSegment(nodes[j], nodes[j + 1], segment->cornerIndex));
+            segments.back()->axis = segment->axis;
         }
         Segment* head = segments[first];
         Segment* tail = segments.back();
@@ -460,10 +470,19 @@ Point SectionSweep::pointAt(const Node& node, int cornerIndex) const
                  (1.0 - t) * from.elevation() + t * to.elevation());
 }
 
-std::vector<SectionSweep::Section> SectionSweep::placeSections() const
+std::vector<SectionSweep::Place> SectionSweep::collectPlaces() const
 {
-    std::vector<Section> sections;
+    std::vector<Place> places;
     std::unordered_set<const Node*> placedSplitNodes;
+    const auto rankOf = [](const Node& node, bool atStart) {
+        if (node.split) {
+            return node.pinned ? Place::PinnedVertex : Place::StraightVertex;
+        }
+        if (!(atStart ? node.incoming : node.outgoing)) {
+            return Place::PathEnd;
+        }
+        return atStart ? Place::StartSetback : Place::EndSetback;
+    };
     for (const Segment* segment : m_segments) {
         const Point start = pointAt(*segment->start, segment->cornerIndex);
         const Point end = pointAt(*segment->end, segment->cornerIndex);
@@ -476,23 +495,70 @@ std::vector<SectionSweep::Section> SectionSweep::placeSections() const
         if (direction.length() == 0.0) {
             continue;
         }
-        auto place = [&](const Node& node, const Point& at) {
+        for (const bool atStart : {true, false}) {
+            const Node& node = atStart ? *segment->start : *segment->end;
             if (node.split && !placedSplitNodes.insert(&node).second) {
-                return;
+                continue;
             }
-            sections.push_back(placeMold(at.x(), at.y(), at.elevation(), direction, m_mold));
-        };
-        // Two sections closer than the snapping's 1 mm would only lay triangles under 1 mm
-        // high between them: the one a setback placed goes (the bend's first, else its last).
-        const bool close = Point2D(qB.x() - qA.x(), qB.y() - qA.y()).length() < tin::util::VertexSnapping::NEAR;
-        const bool dropStart = close && segment->startSetback > 0.0;
-        const bool dropEnd = close && !dropStart && segment->endSetback > 0.0;
-        if (!dropStart) {
-            place(*segment->start, qA);
+            places.push_back(Place{atStart ? qA : qB, direction, segment, rankOf(node, atStart)});
         }
-        if (!dropEnd) {
-            place(*segment->end, qB);
+    }
+    return places;
+}
+
+bool SectionSweep::tooClose(const Place& a, const Place& b) const
+{
+    const Point2D apart(b.at.x() - a.at.x(), b.at.y() - a.at.y());
+    if (a.segment->cornerIndex == b.segment->cornerIndex) {
+        // Sections across one stretch are as far apart as their places along it.
+        const double length = a.segment->axis.length();
+        return length > 0.0
+               && std::fabs(tin::core::innerProd(apart, a.segment->axis)) / length
+                      < tin::util::VertexSnapping::NEAR;
+    }
+    // Across a bend the setbacks keep the sections apart; where the path runs straight on,
+    // only the margins do.
+    return a.segment->end == b.segment->start && a.segment->end->straight
+           && apart.length() < tin::util::VertexSnapping::NEAR;
+}
+
+void SectionSweep::thinOut(std::vector<Place>& places) const
+{
+    // Of two places too close, the one of lower rank goes, the later of two of a kind.
+    const auto loser = [](const Place& earlier, const Place& later) {
+        return later.rank > earlier.rank ? 0 : 1;
+    };
+    std::vector<Place> kept;
+    kept.reserve(places.size());
+    for (const Place& place : places) {
+        kept.push_back(place);
+        while (kept.size() >= 2 && tooClose(kept[kept.size() - 2], kept.back())) {
+            kept.erase(kept.end() - 2 + loser(kept[kept.size() - 2], kept.back()));
         }
+    }
+    // The ring closes where it began.
+    while (m_closed && kept.size() >= 2 && tooClose(kept.back(), kept.front())) {
+        if (loser(kept.back(), kept.front()) == 0) {
+            kept.pop_back();
+        } else {
+            kept.erase(kept.begin());
+        }
+    }
+    places.swap(kept);
+}
+
+std::vector<SectionSweep::Section> SectionSweep::placeSections() const
+{
+    std::vector<Place> places = collectPlaces();
+    thinOut(places);
+    if (places.size() < (m_closed ? 3u : 2u)) {
+        return {};
+    }
+    std::vector<Section> sections;
+    sections.reserve(places.size());
+    for (const Place& place : places) {
+        sections.push_back(
+            placeMold(place.at.x(), place.at.y(), place.at.elevation(), place.direction, m_mold));
     }
     return sections;
 }

@@ -27,10 +27,16 @@ namespace util {
 /// eat up are merged or replaced until none is left short; then a margin of
 /// tol = 0.1 * (widthL + widthR) is added at both ends of every segment (not at the two ends of
 /// an open path), segments are split at the inner vertices that lie within them, and the mold
-/// is placed twice per segment (once near each end) and once per split vertex. Where a
-/// segment's two places lie within 1 mm (`VertexSnapping::NEAR`) of each other, the one a
-/// setback made is left out (the start's when both): the triangles between them would be
-/// slivers that no edit may leave.
+/// is placed twice per segment (once near each end) and once per split vertex.
+///
+/// No two consecutive sections stand within 1 mm (`VertexSnapping::NEAR`) of each other on one
+/// line: measured along the segment between two corners (its split vertices and both its
+/// places), and in the plan across a node where the path runs straight on (setbacks 0). The
+/// triangles between two such sections would be slivers that no edit may leave, so one of
+/// them is left out, the one least bound to the path: a place a setback made goes before a
+/// path vertex (the start's before the end's when both are), a plain inner vertex before a
+/// pinned one, and any of these before an end of an open path; of two of a kind the later
+/// goes. A sweep left with fewer than two sections (three on a closed path) has none.
 ///
 /// Degenerate input ends and yields finite points only: a node whose two segments are
 /// collinear (also a 180-degree reversal) has setbacks 0; a short run at either end of an open
@@ -50,6 +56,9 @@ public:
     {
         std::size_t pathIndex;
         int lastCorner;
+        /// Kept before a vertex that is inner only for lying on a straight stretch when two
+        /// would stand within 1 mm.
+        bool pinned = false;
     };
 
     /// corners point into path. The sections are in path order, each with mold.size() points
@@ -76,7 +85,9 @@ private:
         bool hasElevation = false;
         double elevation = 0.0;
         bool split = false;
+        bool pinned = false;
         bool removed = false;
+        bool straight = false; // its two segments run on along one line: no setbacks
     };
 
     struct Segment
@@ -87,6 +98,25 @@ private:
         double endSetback = 0.0;
         int cornerIndex = 0;
         bool removed = false;
+        // The direction of the whole segment between two corners that this one is part of.
+        tin::core::Point2D axis;
+    };
+
+    /// A place where the mold is to be put, and how firmly the path holds it there.
+    struct Place
+    {
+        enum Rank
+        {
+            StartSetback,
+            EndSetback,
+            StraightVertex,
+            PinnedVertex,
+            PathEnd
+        };
+        tin::core::Point at;
+        tin::core::Point2D direction;
+        const Segment* segment;
+        Rank rank;
     };
 
     struct Run
@@ -110,6 +140,9 @@ private:
     void addMargin();
     void splitAtInnerVertices(const std::vector<InnerVertex>& innerVertices,
                               const std::vector<tin::core::Point>& path);
+    std::vector<Place> collectPlaces() const;
+    void thinOut(std::vector<Place>& places) const;
+    bool tooClose(const Place& a, const Place& b) const;
     std::vector<Section> placeSections() const;
     tin::core::Point pointAt(const Node& node, int cornerIndex) const;
 

@@ -88,6 +88,7 @@ void walk(const CleanPath& path, bool closed, std::vector<const Point*>& corners
         const Point& v = path.points[i];
         const bool tested = closed || (i > 0 && i + 1 < n);
         const int lastCorner = static_cast<int>(corners.size()) - 1;
+        const bool pinned = !closed && path.pinned[i];
         if (tested) {
             const Point& prev = path.points[(i + n - 1) % n];
             const Point& next = path.points[(i + 1) % n];
@@ -96,12 +97,12 @@ void walk(const CleanPath& path, bool closed, std::vector<const Point*>& corners
             const double d2x = next.x() - v.x();
             const double d2y = next.y() - v.y();
             if (d1x * d2y - d1y * d2x == 0.0) {
-                inner.push_back({i, lastCorner});
+                inner.push_back({i, lastCorner, pinned});
                 continue;
             }
         }
-        if (!closed && path.pinned[i]) {
-            inner.push_back({i, lastCorner});
+        if (pinned) {
+            inner.push_back({i, lastCorner, true});
             continue;
         }
         corners.push_back(&v);

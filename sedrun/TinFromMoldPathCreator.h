@@ -23,7 +23,9 @@ namespace util {
 ///
 /// The mold is placed across the path at a sequence of positions (sections): near both sides
 /// of every corner where the path turns, cut back far enough that the sections of a bend do
-/// not cross on its inner side, and at the path vertices that lie on a straight stretch.
+/// not cross on its inner side, and at the path vertices that lie on a straight stretch; of
+/// two that would stand within 1 mm of each other one is left out, a pinned vertex and an end
+/// of the path kept before the others (see `SectionSweep`).
 /// Offsets l of the mold are measured to the right of the walking direction; a section point
 /// lies at l[i] across the path and h[i] above the path's elevation there. Consecutive
 /// sections are joined by two triangles per pair of mold points; a closed path also joins its

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -78,6 +79,22 @@ std::vector<Point> centres(const Creator& creator, bool closed)
                             (a[i].elevation() + b[i].elevation()) / 2);
     }
     return result;
+}
+
+/// The least plan height of a triangle over its longest side.
+double lowestHeight(const tin::core::Tin& tin)
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const auto& t : tin.allTriangles()) {
+        const Point& a = *t->point(0);
+        const Point& b = *t->point(1);
+        const Point& c = *t->point(2);
+        const double longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()), std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                         std::hypot(a.x() - c.x(), a.y() - c.y())});
+        const double doubled = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+        lowest = std::min(lowest, doubled / longest);
+    }
+    return lowest;
 }
 
 } // namespace
@@ -171,15 +188,7 @@ TEST(TinFromMoldPathCreatorTest, SectionsNeverStandWithinAMillimetreOfEachOther)
         Creator creator(mold, makePath({{0, 0, 0}, {100, 0, 0}, {100, y, 0}, {100, 100, 0}}));
         const auto tin = creator.createTin(false, {2}, Creator::None);
         ASSERT_FALSE(tin.allTriangles().empty());
-        for (const auto& t : tin.allTriangles()) {
-            const Point& a = *t->point(0);
-            const Point& b = *t->point(1);
-            const Point& c = *t->point(2);
-            const double longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()), std::hypot(c.x() - b.x(), c.y() - b.y()),
-                                             std::hypot(a.x() - c.x(), a.y() - c.y())});
-            const double doubled = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
-            EXPECT_GE(doubled / longest, 1e-3);
-        }
+        EXPECT_GE(lowestHeight(tin), 1e-3);
         // The middle of the points at l = -3 and l = 7 lies 2 m right of the path.
         const auto left = creator.createOutlineSide(true, false);
         const auto right = creator.createOutlineSide(false, false);
@@ -191,6 +200,50 @@ TEST(TinFromMoldPathCreatorTest, SectionsNeverStandWithinAMillimetreOfEachOther)
             }
         }
         EXPECT_EQ(atVertex, beyond > 0.0);
+    }
+}
+
+TEST(TinFromMoldPathCreatorTest, PathVerticesOnALineAndThePathsEndsLeaveNoSectionWithinAMillimetre)
+{
+    // Along one straight line: a vertex 0.4 mm after the start and one 0.5 mm before the end,
+    // a chain 0.6 mm apart in the middle. The ends stay, and of two inner vertices the later
+    // goes, so the chain keeps its first and third.
+    const Mold mold = symmetric(5);
+    const auto line = makePath({{0, 0, 0}, {0.0004, 0, 0}, {5, 0, 0}, {5.0006, 0, 0}, {5.0012, 0, 0}, {9.9995, 0, 0}, {10, 0, 0}});
+    const double kept[] = {0, 5, 5.0012, 10};
+    // A pinned vertex is kept before a plain one beside it, wherever it stands; the ring's
+    // sides are split alike.
+    const auto pinned = makePath({{0, 0, 0}, {3, 0, 0}, {3.0005, 0, 0}, {10, 0, 0}});
+    const auto ring = makePath({{0, 0, 0}, {10, 0, 0}, {10.0005, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}});
+    struct Case {
+        std::vector<Point> path;
+        bool closed;
+        std::unordered_set<std::uint64_t> pins;
+        std::vector<double> bottom; // where sections cross y = 0 (their middle points), in order
+    };
+    const Case cases[] = {
+        {line, false, kNoPins, {std::begin(kept), std::end(kept)}},
+        {pinned, false, {2}, {0, 3.0005, 10}},
+        {ring, true, kNoPins, {6, 10, 14}},
+    };
+    for (const Case& c : cases) {
+        Creator creator(mold, c.path);
+        const auto tin = creator.createTin(c.closed, c.pins, Creator::None);
+        ASSERT_FALSE(tin.allTriangles().empty());
+        EXPECT_GE(lowestHeight(tin), 1e-3);
+        std::set<double> crossings;
+        for (const auto& t : tin.allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                if (std::fabs(t->point(k)->y()) < 1e-9) {
+                    crossings.insert(t->point(k)->x());
+                }
+            }
+        }
+        const std::vector<double> bottom(crossings.begin(), crossings.end());
+        ASSERT_EQ(bottom.size(), c.bottom.size());
+        for (std::size_t i = 0; i < bottom.size(); ++i) {
+            EXPECT_NEAR(bottom[i], c.bottom[i], 1e-9) << i;
+        }
     }
 }
 
