@@ -340,6 +340,9 @@ bool Project::unzipFrom(const QString& archive)
         }
         limits.named = QString::fromLatin1(ProjectFile::FILENAME);
         limits.namedBytes = MAX_PROJECT_XML_BYTES;
+        // The lock's mark: unpacked over, the lock held on it would be lost and a start's
+        // clean-up could take the folder for abandoned. No archive of the program holds it.
+        limits.reserved = QStringList{QString::fromLatin1(LOCKFILENAME)};
         guimisc::ZipDirectory::checkForUnpacking(archive, limits);
     } catch (const std::exception& e) {
         qWarning("Refused %s", e.what());

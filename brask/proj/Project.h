@@ -91,7 +91,8 @@ public:
     /// guimisc::ZipSupport::createUnzipArchiveProcesses). Nothing is unpacked from an archive
     /// from which the zip tool would write more than its directory declares, or whose members
     /// together declare more than the free space of the work folder's disk, or whose
-    /// "project.xml" declares more than MAX_PROJECT_XML_BYTES (see
+    /// "project.xml" declares more than MAX_PROJECT_XML_BYTES, or of which a member would
+    /// unpack over the lock's mark (LOCKFILENAME, or below it; see
     /// `guimisc::ZipDirectory::checkForUnpacking`). True when the tool succeeded (warnings
     /// allowed), the folder holds only plain folders and regular files of their own (no
     /// symbolic link, special file or hard link: see `guimisc::FileSupport::findForeignEntry`)

@@ -313,6 +313,20 @@ void checkMember(QFile& file, Inflater& inflater, const Entry& entry, qint64 dir
     }
 }
 
+// The first folder or file of the path at which the zip tool unpacks a member of this name:
+// it drops "." and ".." steps and a leading "/". Empty when nothing is left.
+QString firstUnpackedStep(const QString& name)
+{
+    QString normal = name;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& step : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (step != QLatin1String(".") && step != QLatin1String("..")) {
+            return step;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QStringList ZipDirectory::memberNames(const QString& archive)
@@ -363,6 +377,10 @@ void ZipDirectory::checkForUnpacking(const QString& archive, const Limits& limit
         if (!limits.named.isEmpty() && entry.name == limits.named
             && entry.size > limits.namedBytes) {
             refuse(QStringLiteral("%1 declares %2 bytes").arg(entry.name).arg(entry.size));
+        }
+        if (!limits.reserved.isEmpty() && limits.reserved.contains(firstUnpackedStep(entry.name))) {
+            refuse(QStringLiteral("%1 would unpack over %2, which the folder keeps for its own use")
+                       .arg(entry.name, firstUnpackedStep(entry.name)));
         }
     }
     if (total > limits.totalBytes) {

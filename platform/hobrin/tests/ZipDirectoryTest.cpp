@@ -14,11 +14,12 @@ using guimisc::exception::QStringRuntimeError;
 
 namespace {
 
-// Runs a Python program that writes the archive at sys.argv[1] with zipfile.
-bool makeArchive(const QString& path, const QString& program)
+// Runs a Python program that writes the archive at sys.argv[1] with zipfile; `arguments`
+// follow it.
+bool makeArchive(const QString& path, const QString& program, const QStringList& arguments = {})
 {
     bool ok = false;
-    hobrintest::run("python3", {"-c", "import sys, zipfile\n" + program, path}, &ok);
+    hobrintest::run("python3", QStringList{"-c", "import sys, zipfile\n" + program, path} + arguments, &ok);
     return ok;
 }
 
@@ -246,5 +247,47 @@ TEST(ZipDirectory, EachOfManyMembersIsInflatedOnItsOwn)
             EXPECT_TRUE(e.message().contains(QStringLiteral(": %1 does not inflate").arg(member)))
                 << e.message().toStdString();
         }
+    }
+}
+
+// A member that the zip tool would unpack over a reserved name (the lock of a work folder) is
+// refused, however its path is spelled; one that unpacks elsewhere passes. The tool itself
+// tells where each goes: unpacked into a folder that holds "lock", every name it writes there
+// must have been refused.
+TEST(ZipDirectory, MembersThatWouldUnpackOverAReservedNameAreRefused)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ZipDirectory::Limits limits;
+    limits.reserved = QStringList{QStringLiteral("lock")};
+    const QStringList refused{"lock", "/lock", "./lock", "../lock", "./../lock", "lock/inner", "..\\lock"};
+    const QStringList passing{"sub/lock", "locks", "lock.bak", "a/../lock"};
+    int i = 0;
+    for (const QString& name : refused + passing) {
+        SCOPED_TRACE(name.toStdString());
+        const QString archive = tmp.filePath(QStringLiteral("a%1.zip").arg(i));
+        const QString folder = tmp.filePath(QStringLiteral("f%1").arg(i++));
+        ASSERT_TRUE(makeArchive(archive, "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                         "z.writestr('project.xml', '<Project/>')\n"
+                                         "z.writestr(zipfile.ZipInfo(sys.argv[2]), 'theirs')\n"
+                                         "z.close()",
+                                {name}));
+        ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+        ASSERT_TRUE(hobrintest::writeFile(folder + "/lock", "mark"));
+        hobrintest::run("unzip", {"-o", "-q", archive, "-d", folder});
+        const bool overwritten = hobrintest::readFile(folder + "/lock") != "mark";
+        bool wasRefused = false;
+        try {
+            ZipDirectory::checkForUnpacking(archive, limits);
+        } catch (const QStringRuntimeError& e) {
+            wasRefused = true;
+            EXPECT_TRUE(e.message().endsWith(": " + name + " would unpack over lock, which the folder keeps for its own use"))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(wasRefused, refused.contains(name));
+        if (overwritten) {
+            EXPECT_TRUE(wasRefused) << "the tool wrote over the mark";
+        }
+        EXPECT_NO_THROW(ZipDirectory::checkForUnpacking(archive, {}));
     }
 }

@@ -43,6 +43,10 @@ public:
         /// The member of this name, when there is one, at most `namedBytes`.
         QString named;
         quint64 namedBytes = ~quint64(0);
+        /// Names in the target folder that no member may unpack at or below, as the tool
+        /// makes a member's path: its "." and ".." steps and a leading "/" dropped ("\\" is
+        /// taken for "/" as well, which may refuse a name the tool would keep).
+        QStringList reserved;
     };
 
     /// Checks, without unpacking, that the zip tool would write exactly what the directory
