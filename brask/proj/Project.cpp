@@ -160,20 +160,6 @@ guimisc::FileState syncFile(const QString& path)
     return synced ? guimisc::FileState(status) : guimisc::FileState();
 }
 
-// Flushes the folder that holds `path`, so that a file renamed into it is still there after
-// a power cut. A file system that cannot flush folders counts as done.
-bool syncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    ::close(fd);
-    return synced;
-}
-
 // Puts the complete, flushed `file` at `target` in one step, if `target` is still as it was
 // found (`earlier`), and flushes its folder. True when `target` is `file` afterwards;
 // `otherFileSystem` tells a rename that failed for lying across file systems.
@@ -191,8 +177,11 @@ bool renameIntoPlace(const QString& file, const guimisc::FileState& written,
         }
         return false;
     }
-    // And one that replaced it right after: this save has not put its archive there.
-    return syncFolderOf(target) && guimisc::FileState::of(target) == written;
+    // Renamed, the archive is saved, also in a folder that cannot be read or flushed; only an
+    // error of the disk, or another program that replaced it right after, undoes that.
+    return common::io::SafeFileWriter::syncFolder(
+               QFile::encodeName(QFileInfo(target).absolutePath()).toStdString())
+           && guimisc::FileState::of(target) == written;
 }
 
 } // namespace
@@ -505,7 +494,7 @@ bool Project::zipTo(const QString& archive)
         m_zipFailure = tr("The zip tool wrote no archive.");
         return false;
     }
-    if (!replaceArchive(temporary, archive, earlier)) {
+    if (!replaceArchive(temporary, guimisc::FileState::of(temporary), archive, earlier)) {
         return false;
     }
     m_filename = archive;
@@ -527,9 +516,16 @@ bool Project::isInsideWorkFolder(const QString& path) const
            && (folder == work || folder.startsWith(work + QLatin1Char('/')));
 }
 
-bool Project::replaceArchive(const QString& temporary, const QString& archive,
-                             const guimisc::FileState& earlier)
+bool Project::replaceArchive(const QString& temporary, const guimisc::FileState& packed,
+                             const QString& archive, const guimisc::FileState& earlier)
 {
+    // Another program that found the new archive and wrote into it: the file is not what the
+    // tool packed.
+    const auto writtenInto = [this, &archive] {
+        m_zipFailure = tr("Another program wrote into the new archive before it replaced %1.")
+                           .arg(QDir::toNativeSeparators(archive));
+        return false;
+    };
     // A symbolic link named by the user is followed and kept: the archive it leads to is
     // replaced (made, when the link dangles). Renaming onto the link itself would turn it
     // into a plain file and leave the archive it names as it was. Only a regular file is
@@ -540,9 +536,12 @@ bool Project::replaceArchive(const QString& temporary, const QString& archive,
     if (!present || S_ISREG(status.st_mode)) {
         // On the disk before it replaces the archive, so that a power cut leaves the one or
         // the other, never an empty or partial file under the archive's name.
+        const guimisc::FileState flushed = syncFile(temporary);
+        if (flushed.exists() && flushed != packed) {
+            return writtenInto();
+        }
         bool otherFileSystem = false;
-        if (renameIntoPlace(temporary, syncFile(temporary), resolved, earlier,
-                            &otherFileSystem)) {
+        if (renameIntoPlace(temporary, flushed, resolved, earlier, &otherFileSystem)) {
             return true;
         }
         if (otherFileSystem) {
@@ -550,8 +549,13 @@ bool Project::replaceArchive(const QString& temporary, const QString& archive,
             // still replaced in one step.
             const QString beside =
                 guimisc::FileSupport::getTempFileName(QFileInfo(resolved).absolutePath());
-            if (QFile::copy(temporary, beside)
-                && renameIntoPlace(beside, syncFile(beside), resolved, earlier)) {
+            const guimisc::FileState copied =
+                QFile::copy(temporary, beside) ? syncFile(beside) : guimisc::FileState();
+            if (copied.exists() && copied.size() != packed.size()) {
+                QFile::remove(beside);
+                return writtenInto();
+            }
+            if (renameIntoPlace(beside, copied, resolved, earlier)) {
                 return true;
             }
             QFile::remove(beside);

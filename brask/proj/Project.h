@@ -114,8 +114,13 @@ public:
     /// that another program wrote, replaced, removed or made meanwhile stays as that program
     /// left it and the user is told that it could not be overwritten (so is one replaced
     /// again right after this save put its own in place). The new archive is on the disk
-    /// (fsync) before it replaces the earlier one, and so is its folder afterwards. What
-    /// remains open is the moment between the last check and the rename. The archive is packed
+    /// (fsync) before it replaces the earlier one, and so is its folder afterwards; once the
+    /// archive is renamed into place the save has succeeded, also in a folder that cannot be
+    /// opened for reading or whose file system does not flush folders (as
+    /// `common::io::SafeFileWriter::syncFolder` has it). A new archive that another program
+    /// wrote into between the end of the packing and the rename (it is not as the tool left
+    /// it) does not replace the earlier one, and `zipFailure` says so. What remains open is
+    /// the moment between the last check and the rename. The archive is packed
     /// in a fresh folder of the workspace that goes when packing ends, however it ends; it
     /// is named (`newWorkfolderName`) and locked (`WorkFolderLock`) as a work folder is, so
     /// that the one a program killed while packing leaves is removed by a later start
@@ -159,9 +164,10 @@ private:
     /// Puts the packed `temporary` in place of `archive` (links followed), flushed to the
     /// disk with the folder that holds it, while the archive is still in the state `earlier`
     /// found before packing; otherwise, or for a target that is no regular file, tells the
-    /// user that it could not be overwritten and leaves it.
-    bool replaceArchive(const QString& temporary, const QString& archive,
-                        const guimisc::FileState& earlier);
+    /// user that it could not be overwritten and leaves it. A `temporary` no longer in the
+    /// state `packed` the tool left it in (a copy of it not of its size) is put nowhere.
+    bool replaceArchive(const QString& temporary, const guimisc::FileState& packed,
+                        const QString& archive, const guimisc::FileState& earlier);
 
     QString m_workFolder;
     QString m_filename;

@@ -23,9 +23,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -449,4 +454,123 @@ TEST_F(ArchiveFaultTest, AStartRemovesTheFolderOfAKilledSaveAndNotThatOfASaveUnd
     EXPECT_FALSE(QFileInfo::exists(held));
     EXPECT_TRUE(QFileInfo(earlierBuild + "/ziAb12Cd").isFile());
     QDir(earlierBuild).removeRecursively();
+}
+
+namespace {
+
+// For the length of a scope this thread goes without the rights by which root reads any
+// folder (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that a folder of write and search rights
+// only is as unreadable to the save as it is to any other user. Nothing to lower for others.
+class WithoutReadingAnyFolder {
+public:
+    WithoutReadingAnyFolder()
+    {
+        m_lowered = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (m_lowered) {
+            __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+        }
+    }
+    ~WithoutReadingAnyFolder()
+    {
+        if (m_lowered) {
+            ::syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    WithoutReadingAnyFolder(const WithoutReadingAnyFolder&) = delete;
+    WithoutReadingAnyFolder& operator=(const WithoutReadingAnyFolder&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+} // namespace
+
+// Once the new archive is renamed over the earlier one the save has succeeded, though the
+// folder cannot be flushed after it: one that cannot be opened for reading (write and search
+// rights only) or a file system that flushes no folder. No box, and the project is the
+// archive's.
+TEST_F(ArchiveFaultTest, ASaveIntoAFolderThatCannotBeReadOrFlushedSucceeds)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("drop"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString archive = folder + QStringLiteral("/river.cmvn");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0333), 0);
+    bool saved = false;
+    bool unreadable = false;
+    guimisc::UserDialogScript script;
+    {
+        const WithoutReadingAnyFolder user;
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        unreadable = fd < 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        saved = unreadable && m_project->zipTo(archive);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    if (unreadable) {
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(m_project->filename(), archive);
+        EXPECT_EQ(membersOf(archive), membersOf(m_archive));
+    }
+    for (const int error : {EINVAL, ENOTSUP}) {
+        ASSERT_TRUE(writeFile(m_archive, "an older archive"));
+        common::test::DiskSyncRecorder disk;
+        disk.failFolderSyncs(error);
+        EXPECT_TRUE(m_project->zipTo(m_archive)) << error;
+        EXPECT_NE(readFile(m_archive), "an older archive");
+        EXPECT_EQ(m_project->filename(), m_archive);
+    }
+    EXPECT_TRUE(script.records().empty());
+    EXPECT_FALSE(m_project->zipFailureReported());
+    if (!unreadable) {
+        GTEST_SKIP() << "this user reads a folder of mode 0333";
+    }
+}
+
+// Another program writes into the new archive after the tool packed it and before it replaces
+// the earlier one (past its end, as pwrite may): the save fails naming the archive, which keeps
+// its earlier bytes; so on another file system, where the copy beside the archive is written into.
+TEST_F(ArchiveFaultTest, ANewArchiveAnotherProgramWroteIntoIsNotPutInPlace)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/brask-XXXXXX"));
+    struct stat here {};
+    struct stat there {};
+    const bool otherFileSystem = other.isValid()
+                                 && ::stat(QFile::encodeName(m_dir.path()).constData(), &here) == 0
+                                 && ::stat(QFile::encodeName(other.path()).constData(), &there) == 0
+                                 && here.st_dev != there.st_dev;
+    const QString away = other.filePath(QStringLiteral("river.cmvn"));
+    QStringList targets{m_archive};
+    if (otherFileSystem) {
+        ASSERT_TRUE(writeFile(away, m_good));
+        targets << away;
+    }
+    for (const QString& target : targets) {
+        // The packed archive in the save's folder, or the copy made beside the target.
+        const QString intruded = target == m_archive ? QStringLiteral("/project.zip") : other.path() + '/';
+        common::test::DiskSyncRecorder disk;
+        disk.beforeSync([&](const std::string& flushed) {
+            const QString name = QString::fromStdString(flushed);
+            if ((name.endsWith(intruded) || name.startsWith(intruded)) && name != away) {
+                EXPECT_TRUE(common::test::DiskSyncRecorder::writePastEnd(flushed)) << flushed;
+            }
+        });
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(target));
+        EXPECT_TRUE(script.records().empty());
+        EXPECT_EQ(m_project->zipFailure(),
+                  QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+                      .arg(QDir::toNativeSeparators(target)));
+        EXPECT_EQ(readFile(target), m_good);
+        EXPECT_EQ(m_project->filename(), m_archive);
+    }
+    expectOldArchiveAndNoLeftovers();
+    if (otherFileSystem) {
+        EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"river.cmvn"}));
+    }
 }

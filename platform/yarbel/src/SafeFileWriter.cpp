@@ -216,15 +216,69 @@ fs::path makeTemporaryBeside(const fs::path& target, Descriptor* fd = nullptr) {
     return {};
 }
 
+// A file stream buffer that notes how far into the file its writes reached, so that the
+// finished file can be held against it: a file longer than that was written by another
+// program too. A place is noted before each seek and at the end, when something was written
+// since the last seek: a seek past the end that nothing follows does not grow a file.
+class MeasuredFileBuffer : public __gnu_cxx::stdio_filebuf<char> {
+    using Base = __gnu_cxx::stdio_filebuf<char>;
+
+public:
+    using Base::Base;
+
+    // How far the writes reached; the buffer must still be open.
+    std::uint64_t reached() {
+        note();
+        return m_reached;
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override {
+        note();
+        return Base::seekoff(off, dir, which);
+    }
+    pos_type seekpos(pos_type pos, std::ios::openmode which) override {
+        note();
+        return Base::seekpos(pos, which);
+    }
+    int_type overflow(int_type c) override {
+        m_wrote = true;
+        return Base::overflow(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        m_wrote = m_wrote || n > 0;
+        return Base::xsputn(s, n);
+    }
+    int sync() override {
+        m_wrote = m_wrote || pptr() > pbase();
+        return Base::sync();
+    }
+
+private:
+    void note() {
+        if (m_wrote || pptr() > pbase()) {
+            const off_type at = Base::seekoff(0, std::ios::cur, std::ios::out);
+            if (at > 0) {
+                m_reached = std::max(m_reached, static_cast<std::uint64_t>(at));
+            }
+        }
+        m_wrote = false;
+    }
+
+    std::uint64_t m_reached = 0;
+    bool m_wrote = false;
+};
+
 // Writes through the body to the open file `fd` (left open); failures name `path`, the
 // target as the caller gave it. The body gets a file stream buffer of its own, as a file
-// stream has, seeking included.
-void writeThrough(int fd, const std::string& path, std::ios::openmode mode, const SafeFileWriter::Body& body) {
+// stream has, seeking included. The size the file has when nothing else wrote it.
+std::uint64_t writeThrough(int fd, const std::string& path, std::ios::openmode mode,
+                           const SafeFileWriter::Body& body) {
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
         throwWriteFailed(path);
     }
-    __gnu_cxx::stdio_filebuf<char> buffer(own, mode | std::ios::out);
+    MeasuredFileBuffer buffer(own, mode | std::ios::out);
     if (!buffer.is_open()) {
         ::close(own);
         throwWriteFailed(path);
@@ -233,9 +287,11 @@ void writeThrough(int fd, const std::string& path, std::ios::openmode mode, cons
     body(stream);
     stream.flush();
     const bool written = !stream.fail();
+    const std::uint64_t reached = buffer.reached();
     if (buffer.close() == nullptr || !written) {
         throwWriteFailed(path);
     }
+    return reached;
 }
 
 // Opens a device target to be written in place. It is opened without blocking, so that a
@@ -278,8 +334,10 @@ void writeInPlace(const Target& target, const std::string& path, std::ios::openm
 
 // The complete temporary file, open in `fd`, made ready to replace the target: the target's
 // permission bits, its bytes on the disk (so that a power cut after the rename finds them),
-// and closed. Its identity then.
-Identity finishTemporary(Descriptor& fd, const Target& target, const std::string& path) {
+// and closed. Its identity then. A file of another size than the `size` bytes this save wrote
+// there holds another program's writes as well (one that found the hidden name): it is not
+// put in place.
+Identity finishTemporary(Descriptor& fd, const Target& target, const std::string& path, std::uint64_t size) {
     if (target.kind == Kind::Regular) {
         ::fchmod(fd.get(), target.permissions);
     }
@@ -287,24 +345,24 @@ Identity finishTemporary(Descriptor& fd, const Target& target, const std::string
     if ((target.flushed && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &status) != 0 || !fd.close()) {
         throwWriteFailed(path);
     }
+    if (static_cast<std::uint64_t>(status.st_size) != size) {
+        throwChanged(path);
+    }
     return Identity::of(status);
 }
 
 // The same for a complete file given by name.
-Identity finishFile(const fs::path& file, const Target& target, const std::string& path) {
+Identity finishFile(const fs::path& file, const Target& target, const std::string& path, std::uint64_t size) {
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         throwWriteFailed(path);
     }
-    return finishTemporary(fd, target, path);
+    return finishTemporary(fd, target, path, size);
 }
 
-// Flushes a folder, so that the renames into it are on the disk. A folder that cannot be
-// opened for it, or a file system that does not flush folders, counts as done.
-void syncFolder(const fs::path& folder, const std::string& path) {
-    const fs::path name = folder.empty() ? fs::path(".") : folder;
-    Descriptor fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0 && ::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+// Flushes a folder (see SafeFileWriter::syncFolder); a failure names `path`.
+void flushFolder(const fs::path& folder, const std::string& path) {
+    if (!SafeFileWriter::syncFolder(folder.empty() ? std::string(".") : folder.string())) {
         throwWriteFailed(path);
     }
 }
@@ -322,7 +380,7 @@ void placeOver(const fs::path& temporary, const Identity& written, const Target&
         renamedHook()(target.path.string());
     }
     if (target.flushed) {
-        syncFolder(target.path.parent_path(), path);
+        flushFolder(target.path.parent_path(), path);
     }
     if (Identity::at(target.path) != written) {
         throwChanged(path);
@@ -414,6 +472,7 @@ public:
 
     // Whether every byte written so far was the earlier file's, and it holds no more.
     bool matchesEarlier() const { return m_same && m_written == m_earlierSize; }
+    std::uint64_t written() const { return m_written; }
 
 protected:
     int_type overflow(int_type c) override {
@@ -487,9 +546,10 @@ private:
 };
 
 // Writes the open temporary file `out` through the body, compared with `earlier` (empty: no
-// file to compare); true when the earlier file held exactly the bytes written. Failures name
-// `path`.
-bool writeComparing(int out, const fs::path& earlier, const std::string& path, const SafeFileWriter::Body& body) {
+// file to compare); true when the earlier file held exactly the bytes written, whose count
+// goes to `size`. Failures name `path`.
+bool writeComparing(int out, const fs::path& earlier, const std::string& path, const SafeFileWriter::Body& body,
+                    std::uint64_t& size) {
     int in = earlier.empty() ? -1 : ::open(earlier.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
     if (in >= 0 && (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode))) {
@@ -503,6 +563,7 @@ bool writeComparing(int out, const fs::path& earlier, const std::string& path, c
     if (stream.fail() || !buffer.finish()) {
         throwWriteFailed(path);
     }
+    size = buffer.written();
     return buffer.matchesEarlier();
 }
 
@@ -613,7 +674,7 @@ void putInPlace(std::vector<Staged>& set) {
     std::set<fs::path> folders;
     for (const Staged& staged : set) {
         if (!staged.inPlace() && staged.target.flushed && folders.insert(staged.target.path.parent_path()).second) {
-            syncFolder(staged.target.path.parent_path(), staged.member->path);
+            flushFolder(staged.target.path.parent_path(), staged.member->path);
         }
     }
     for (const Staged& staged : set) {
@@ -652,6 +713,14 @@ void SafeFileWriter::flushAgainBelow(const std::string& folder) {
     }
 }
 
+bool SafeFileWriter::syncFolder(const std::string& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return true;
+    }
+    return ::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
 void SafeFileWriter::setRenamedHookForTesting(std::function<void(const std::string& target)> hook) {
     renamedHook() = std::move(hook);
 }
@@ -670,8 +739,8 @@ void SafeFileWriter::writeBinarySet(const std::vector<Member>& members) {
             if (staged.temporary.empty()) {
                 throw common::exception::FileOpenException(path);
             }
-            writeThrough(fd.get(), path, mode, staged.member->body);
-            staged.written = finishTemporary(fd, staged.target, path);
+            const std::uint64_t size = writeThrough(fd.get(), path, mode, staged.member->body);
+            staged.written = finishTemporary(fd, staged.target, path, size);
         }
         putInPlace(set);
     } catch (...) {
@@ -721,14 +790,21 @@ void SafeFileWriter::placeSet(const std::vector<Finished>& files) {
             if (staged.temporary.empty()) {
                 throw common::exception::FileOpenException(path);
             }
+            // The finished file's size as its writer left it, held against the file once it
+            // has its hidden name.
+            struct stat finished {};
+            if (::lstat(files[i].file.c_str(), &finished) != 0) {
+                throwWriteFailed(path);
+            }
             fs::rename(files[i].file, staged.temporary, error);
             if (!error) {
                 moved[i] = true;
                 fd.close();
-                staged.written = finishFile(staged.temporary, staged.target, path);
+                staged.written = finishFile(staged.temporary, staged.target, path,
+                                            static_cast<std::uint64_t>(finished.st_size));
             } else if (error == std::errc::cross_device_link) {
-                writeThrough(fd.get(), path, mode, staged.member->body);
-                staged.written = finishTemporary(fd, staged.target, path);
+                const std::uint64_t size = writeThrough(fd.get(), path, mode, staged.member->body);
+                staged.written = finishTemporary(fd, staged.target, path, size);
             } else {
                 throwWriteFailed(path);
             }
@@ -748,7 +824,9 @@ void SafeFileWriter::writeBinary(const std::string& path, const Body& body) {
 }
 
 void SafeFileWriter::writeBinaryIfChanged(const std::string& path, const Body& body) {
-    replace(path, [&](int file, const std::string& earlier) { return writeComparing(file, earlier, path, body); });
+    replace(path, [&](int file, const std::string& earlier, std::uint64_t& size) {
+        return writeComparing(file, earlier, path, body, size);
+    });
 }
 
 void SafeFileWriter::writeBinaryIfChanged(const std::string& path, const std::string& bytes) {
@@ -766,8 +844,8 @@ void SafeFileWriter::writeAscii(const std::string& path, const Body& body) {
 }
 
 void SafeFileWriter::write(const std::string& path, std::ios::openmode mode, const Body& body) {
-    replace(path, [&](int file, const std::string&) {
-        writeThrough(file, path, mode, body);
+    replace(path, [&](int file, const std::string&, std::uint64_t& size) {
+        size = writeThrough(file, path, mode, body);
         return false;
     });
 }
@@ -778,7 +856,8 @@ void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
         // Nothing to compare with either: a device gives no bytes back to keep.
         Descriptor fd;
         openInPlace(target, path, fd);
-        fill(fd.get(), std::string());
+        std::uint64_t ignored = 0;
+        fill(fd.get(), std::string(), ignored);
         if (!fd.close()) {
             throwWriteFailed(path);
         }
@@ -793,7 +872,8 @@ void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
     std::error_code error;
     try {
         const bool exists = target.kind == Kind::Regular;
-        if (fill(fd.get(), exists ? target.path.string() : std::string())) {
+        std::uint64_t size = 0;
+        if (fill(fd.get(), exists ? target.path.string() : std::string(), size)) {
             // The target holds the body's bytes, as long as no other program wrote it meanwhile.
             if (Identity::at(target.path) != target.before) {
                 throwChanged(path);
@@ -802,7 +882,7 @@ void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
             fs::remove(temporary, error);
             return;
         }
-        const Identity written = finishTemporary(fd, target, path);
+        const Identity written = finishTemporary(fd, target, path, size);
         placeOver(temporary, written, target, path);
     } catch (...) {
         fd.close();

@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -733,4 +736,48 @@ TEST(SafeFileWriterTest, FilesBelowAFolderLeftUnflushedCostNoFlush) {
     EXPECT_GE(disk.syncOfRenamedFile(renamed), 0);
     EXPECT_GT(disk.syncOf(dir.string(), renamed), renamed);
     EXPECT_EQ(readAll(dir / "saved.bin"), "newer");
+}
+
+// Another program finds the hidden temporary file of "b.csv" and writes into it past its
+// end before it is flushed and renamed: the file is longer than the save wrote it and is not
+// put in place, by any of the writers; every target keeps its bytes and nothing is left.
+TEST(SafeFileWriterTest, ATemporaryFileAnotherProgramWroteIntoIsNotPutInPlace) {
+    const auto intrude = [](const std::string& flushed) {
+        const std::string name = fs::path(flushed).filename().string();
+        if (name.rfind(".b.csv.", 0) == 0 && fs::path(name).extension() == ".tmp") {
+            EXPECT_TRUE(common::test::DiskSyncRecorder::writePastEnd(flushed)) << flushed;
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
+        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
+        {"if_changed",
+         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
+        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        const EarlierSet set(std::string("intruded_") + name);
+        common::test::DiskSyncRecorder disk;
+        disk.beforeSync(intrude);
+        EXPECT_EQ(failureOf([&] { save(set); }),
+                  "Another program changed the file while it was saved: " + set.path("b.csv"));
+        set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
+    }
+}
+
+// The folder flush after a rename, as every writer shares it: a folder that cannot be opened
+// for it or a file system that flushes no folder leave the save done; an error of the disk
+// does not.
+TEST(SafeFileWriterTest, OnlyAnErrorOfTheDiskFailsTheFolderFlush) {
+    const fs::path dir = folderWithEarlierFile("folder_flush", "earlier");
+    const std::string saved = (dir / "saved.bin").string();
+    EXPECT_TRUE(SafeFileWriter::syncFolder(saved)) << "no folder to open";
+    for (const int error : {EINVAL, ENOTSUP, EROFS, EIO}) {
+        common::test::DiskSyncRecorder disk;
+        disk.failFolderSyncs(error);
+        EXPECT_EQ(SafeFileWriter::syncFolder(dir.string()), error != EIO) << error;
+        EXPECT_EQ(failureOf([&] { SafeFileWriter::writeBinary(saved, writes(std::to_string(error))); }),
+                  error == EIO ? "Could not write file: " + saved : std::string());
+    }
 }

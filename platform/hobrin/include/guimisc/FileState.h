@@ -25,6 +25,8 @@ public:
 
     /// True for a state read from a file.
     bool exists() const { return m_exists; }
+    /// The file's size in bytes; 0 for no file.
+    std::int64_t size() const { return m_size; }
     bool operator==(const FileState& other) const;
     bool operator!=(const FileState& other) const { return !(*this == other); }
 

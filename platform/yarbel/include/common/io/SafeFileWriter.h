@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -38,7 +39,10 @@ namespace common::io {
 /// differs (the target was removed, replaced, written, grown or made meanwhile, or replaced
 /// again right after the rename) the save fails naming the target, and nothing is saved
 /// again: the other writer's file stays as that writer left it. writeBinaryIfChanged() checks
-/// the same before it keeps a target found to hold the body's bytes. What remains open: a
+/// the same before it keeps a target found to hold the body's bytes. The temporary file,
+/// once flushed, must be exactly as long as the body wrote it (placeSet(): as its writer left
+/// it); one that another program wrote into meanwhile (it found the hidden name) fails the
+/// same way before the rename, and the target keeps its bytes. What remains open: a
 /// change in the moment between the check before the rename and the rename itself is lost
 /// with the earlier file; a change that keeps the size and the modification time (one within
 /// the file system's clock step, or one that sets the time back) is not seen; nothing is
@@ -116,6 +120,14 @@ public:
     static void leaveUnflushedBelow(const std::string& folder);
     static void flushAgainBelow(const std::string& folder);
 
+    /// Flushes `folder` to the disk (fsync), so that the names renamed into it are still there
+    /// after a power cut. False only when the flush itself failed (an error of the disk, EIO);
+    /// a folder that cannot be opened for reading (one with write and search rights only,
+    /// where a rename went through all the same) and a file system that does not flush
+    /// folders (EINVAL, EROFS, ENOTSUP) count as done: the rename stands, and nothing more
+    /// can be done for it. For every program that renames a finished file into place.
+    static bool syncFolder(const std::string& folder);
+
     /// For tests: called with the target's path right after a file was renamed over it,
     /// where another program may replace it again; none by default.
     static void setRenamedHookForTesting(std::function<void(const std::string& target)> hook);
@@ -124,7 +136,8 @@ private:
     /// Fills an open file and tells whether it holds what `earlier` held (then the earlier
     /// stays). `file` is the temporary file beside the target, or the target itself when that
     /// is written in place, and stays open; `earlier` is the target to compare with, or empty.
-    using Fill = std::function<bool(int file, const std::string& earlier)>;
+    /// `size` receives the bytes the file must hold.
+    using Fill = std::function<bool(int file, const std::string& earlier, std::uint64_t& size)>;
 
     static void write(const std::string& path, std::ios::openmode mode, const Body& body);
     /// The target checks, the temporary file, and its renaming over the target.

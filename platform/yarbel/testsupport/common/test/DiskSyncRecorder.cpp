@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <mutex>
 
+#include <cerrno>
+
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace common::test {
@@ -20,6 +24,17 @@ std::mutex& recordMutex() {
 std::vector<DiskSyncRecorder::Event>*& recorded() {
     static std::vector<DiskSyncRecorder::Event>* events = nullptr;
     return events;
+}
+
+// How flushes misbehave while a recorder lives.
+struct Faults {
+    int folderError = 0;
+    std::function<void(const std::string&)> beforeSync;
+};
+
+Faults& faults() {
+    static Faults current;
+    return current;
 }
 
 void note(DiskSyncRecorder::Event event) {
@@ -54,6 +69,27 @@ DiskSyncRecorder::~DiskSyncRecorder() {
     std::lock_guard<std::mutex> lock(recordMutex());
     delete recorded();
     recorded() = nullptr;
+    faults() = Faults();
+}
+
+void DiskSyncRecorder::failFolderSyncs(int error) {
+    std::lock_guard<std::mutex> lock(recordMutex());
+    faults().folderError = error;
+}
+
+bool DiskSyncRecorder::writePastEnd(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat status {};
+    const bool written = fd >= 0 && ::fstat(fd, &status) == 0 && ::pwrite(fd, "theirs", 6, status.st_size + 100) == 6;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return written;
+}
+
+void DiskSyncRecorder::beforeSync(std::function<void(const std::string& path)> hook) {
+    std::lock_guard<std::mutex> lock(recordMutex());
+    faults().beforeSync = std::move(hook);
 }
 
 std::vector<DiskSyncRecorder::Event> DiskSyncRecorder::events() const {
@@ -100,7 +136,21 @@ int DiskSyncRecorder::syncOfRenamedFile(int before) const {
 extern "C" int fsync(int fd) {
     using Sync = int (*)(int);
     static const Sync real = reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, "fsync"));
-    common::test::note({common::test::DiskSyncRecorder::Event::Sync, common::test::pathOfDescriptor(fd), {}});
+    const std::string path = common::test::pathOfDescriptor(fd);
+    common::test::note({common::test::DiskSyncRecorder::Event::Sync, path, {}});
+    common::test::Faults faults;
+    {
+        std::lock_guard<std::mutex> lock(common::test::recordMutex());
+        faults = common::test::faults();
+    }
+    if (faults.beforeSync) {
+        faults.beforeSync(path);
+    }
+    struct stat status {};
+    if (faults.folderError != 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        errno = faults.folderError;
+        return -1;
+    }
     return real(fd);
 }
 

@@ -5,7 +5,10 @@
 // fsync and rename in the test program itself, so that the calls of the shared libraries it
 // links come there first (the program's symbols come first in the lookup), are noted, and go
 // on to the C library's. A test program links the target yarbel_disksync_recorder for it.
+// A recorder can also stand for a disk that misbehaves: a file system that flushes no folder,
+// another program that writes a file right before it is flushed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,17 @@ public:
     /// The index of the last flush before `before` of a file that the rename at `before`
     /// moved (the path it had then); -1 when none.
     int syncOfRenamedFile(int before) const;
+
+    /// While the recorder lives, every flush of a folder fails with `error` (0: none), as on
+    /// a file system that does not flush folders (EINVAL, ENOTSUP) or a failing disk (EIO).
+    void failFolderSyncs(int error);
+    /// While the recorder lives, `hook` is called with the path of each file or folder about
+    /// to be flushed (as /proc names it), before the flush.
+    void beforeSync(std::function<void(const std::string& path)> hook);
+
+    /// Writes a few bytes past the end of the file at `path` through a descriptor of its own,
+    /// as another program that found the file may (pwrite); false when it could not.
+    static bool writePastEnd(const std::string& path);
 };
 
 } // namespace common::test
