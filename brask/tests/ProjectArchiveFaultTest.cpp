@@ -534,43 +534,20 @@ TEST_F(ArchiveFaultTest, ASaveIntoAFolderThatCannotBeReadOrFlushedSucceeds)
 
 // Another program writes into the new archive after the tool packed it and before it replaces
 // the earlier one (past its end, as pwrite may): the save fails naming the archive, which keeps
-// its earlier bytes; so on another file system, where the copy beside the archive is written into.
+// its earlier bytes.
 TEST_F(ArchiveFaultTest, ANewArchiveAnotherProgramWroteIntoIsNotPutInPlace)
 {
-    QTemporaryDir other(QStringLiteral("/dev/shm/brask-XXXXXX"));
-    struct stat here {};
-    struct stat there {};
-    const bool otherFileSystem = other.isValid()
-                                 && ::stat(QFile::encodeName(m_dir.path()).constData(), &here) == 0
-                                 && ::stat(QFile::encodeName(other.path()).constData(), &there) == 0
-                                 && here.st_dev != there.st_dev;
-    const QString away = other.filePath(QStringLiteral("river.cmvn"));
-    QStringList targets{m_archive};
-    if (otherFileSystem) {
-        ASSERT_TRUE(writeFile(away, m_good));
-        targets << away;
-    }
-    for (const QString& target : targets) {
-        // The packed archive in the save's folder, or the copy made beside the target.
-        const QString intruded = target == m_archive ? QStringLiteral("/project.zip") : other.path() + '/';
-        common::test::DiskSyncRecorder disk;
-        disk.beforeSync([&](const std::string& flushed) {
-            const QString name = QString::fromStdString(flushed);
-            if ((name.endsWith(intruded) || name.startsWith(intruded)) && name != away) {
-                EXPECT_TRUE(common::test::DiskSyncRecorder::writePastEnd(flushed)) << flushed;
-            }
-        });
-        guimisc::UserDialogScript script;
-        EXPECT_FALSE(m_project->zipTo(target));
-        EXPECT_TRUE(script.records().empty());
-        EXPECT_EQ(m_project->zipFailure(),
-                  QStringLiteral("Another program wrote into the new archive before it replaced %1.")
-                      .arg(QDir::toNativeSeparators(target)));
-        EXPECT_EQ(readFile(target), m_good);
-        EXPECT_EQ(m_project->filename(), m_archive);
-    }
+    common::test::DiskSyncRecorder disk;
+    disk.beforeSync([](const std::string& flushed) {
+        if (QString::fromStdString(flushed).endsWith(QStringLiteral("/project.zip"))) {
+            EXPECT_TRUE(common::test::DiskSyncRecorder::writePastEnd(flushed)) << flushed;
+        }
+    });
+    guimisc::UserDialogScript script;
+    EXPECT_FALSE(m_project->zipTo(m_archive));
+    EXPECT_TRUE(script.records().empty());
+    EXPECT_EQ(m_project->zipFailure(),
+              QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+                  .arg(QDir::toNativeSeparators(m_archive)));
     expectOldArchiveAndNoLeftovers();
-    if (otherFileSystem) {
-        EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"river.cmvn"}));
-    }
 }

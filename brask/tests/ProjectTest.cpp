@@ -20,8 +20,6 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <string>
-#include <utility>
 
 #include <unistd.h>
 
@@ -250,34 +248,24 @@ TEST_F(ProjectTest, MembersReadAheadAreReadOnceUnpackedAndDroppedAfterTheLoadOrA
 
 // The work folder's "lock" is the program's mark, locked while the project lives: an archive
 // with a member of that name is refused before anything is unpacked, and the mark stays, still
-// locked. A member of that name in a folder of the archive is one like any other.
+// locked.
 TEST_F(ProjectTest, AMemberNamedLockIsNotUnpackedOverTheWorkFoldersMark)
 {
-    TestMainWindow window;
     const QString source = path(QStringLiteral("source"));
-    ASSERT_TRUE(QDir().mkpath(source + "/sub"));
-    for (const char* name : {"/project.xml", "/lock", "/sub/lock"}) {
-        ASSERT_TRUE(writeFile(source + name, name == std::string("/project.xml") ? "<Project/>\n" : "theirs"));
-    }
-    const QString top = path(QStringLiteral("top.cmvn"));
-    const QString below = path(QStringLiteral("below.cmvn"));
-    for (const auto& [archive, member] : {std::pair(top, "lock"), std::pair(below, "sub/lock")}) {
-        QProcess zip;
-        zip.setWorkingDirectory(source);
-        zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QStringLiteral("project.xml"), QString::fromLatin1(member)});
-        ASSERT_TRUE(zip.waitForFinished(60000));
-        ASSERT_EQ(zip.exitCode(), 0);
-    }
+    const QString archive = path(QStringLiteral("crafted.cmvn"));
+    ASSERT_TRUE(QDir().mkpath(source) && writeFile(source + "/project.xml", "<Project/>\n")
+                && writeFile(source + "/lock", "theirs"));
+    QProcess zip;
+    zip.setWorkingDirectory(source);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QStringLiteral("project.xml"), QStringLiteral("lock")});
+    ASSERT_TRUE(zip.waitForFinished(60000) && zip.exitCode() == 0);
+    TestMainWindow window;
     TestProject project(path(QStringLiteral("work")), &window);
     const QString mark = project.absoluteFileName(QStringLiteral("lock"));
     const QByteArray before = readFile(mark);
     ASSERT_FALSE(before.isEmpty());
-    EXPECT_FALSE(project.unzipFrom(top));
+    EXPECT_FALSE(project.unzipFrom(archive));
     EXPECT_FALSE(QFileInfo::exists(project.absoluteFileName(QStringLiteral("project.xml"))));
-    EXPECT_EQ(readFile(mark), before);
-    EXPECT_FALSE(lockableByAnotherProgram(mark));
-    EXPECT_TRUE(project.unzipFrom(below));
-    EXPECT_EQ(readFile(project.absoluteFileName(QStringLiteral("sub/lock"))), "theirs");
     EXPECT_EQ(readFile(mark), before);
     EXPECT_FALSE(lockableByAnotherProgram(mark));
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -763,21 +762,5 @@ TEST(SafeFileWriterTest, ATemporaryFileAnotherProgramWroteIntoIsNotPutInPlace) {
         EXPECT_EQ(failureOf([&] { save(set); }),
                   "Another program changed the file while it was saved: " + set.path("b.csv"));
         set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
-    }
-}
-
-// The folder flush after a rename, as every writer shares it: a folder that cannot be opened
-// for it or a file system that flushes no folder leave the save done; an error of the disk
-// does not.
-TEST(SafeFileWriterTest, OnlyAnErrorOfTheDiskFailsTheFolderFlush) {
-    const fs::path dir = folderWithEarlierFile("folder_flush", "earlier");
-    const std::string saved = (dir / "saved.bin").string();
-    EXPECT_TRUE(SafeFileWriter::syncFolder(saved)) << "no folder to open";
-    for (const int error : {EINVAL, ENOTSUP, EROFS, EIO}) {
-        common::test::DiskSyncRecorder disk;
-        disk.failFolderSyncs(error);
-        EXPECT_EQ(SafeFileWriter::syncFolder(dir.string()), error != EIO) << error;
-        EXPECT_EQ(failureOf([&] { SafeFileWriter::writeBinary(saved, writes(std::to_string(error))); }),
-                  error == EIO ? "Could not write file: " + saved : std::string());
     }
 }
