@@ -248,7 +248,7 @@ std::string formatPosition(Point const& p)
 {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
-    stream.precision(12);
+    stream.precision(std::numeric_limits<double>::max_digits10);
     stream << '(' << p.x() << ", " << p.y() << ')';
     return stream.str();
 }
