@@ -220,17 +220,74 @@ TEST_F(CreateTinTest, EmptyAndCollinearSetsStoreAnEmptyTin)
     EXPECT_EQ(undoStack()->count(), 1);
     EXPECT_EQ(triangulations, 0);
 
-    // Three collinear points: no triangle, no message beyond the question.
+    // Three collinear points: no triangle, and a warning after the work, as for an empty set.
     add(0.0, 0.0);
     add(1.0, 1.0);
     add(2.0, 2.0);
-    EXPECT_EQ(create(QMessageBox::No).size(), 1u);
+    std::vector<UserDialogScript::Record> boxes = create(QMessageBox::No);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, Kind::Warning);
+    EXPECT_EQ(boxes[1].text, "The points lie on one line: they make no TIN.");
     EXPECT_EQ(triangulations, 1);
     ASSERT_NE(tinItem()->tin(), nullptr);
     EXPECT_TRUE(tinItem()->tin()->empty());
     EXPECT_EQ(tinItem()->browserItem()->text(), "TIN (no data)");
     EXPECT_EQ(undoStack()->count(), 2);
     EXPECT_EQ(undoStack()->text(1), "Create TIN");
+}
+
+TEST_F(CreateTinTest, PointsWithinRoundingOfOneLineMakeNoTinPlainOrRefined)
+{
+    // k (0.6, 0.8) for k = 0 .. 7, computed in binary: within 1e-15 of one line, not on it. The
+    // plain TIN had a triangle 4.4e-16 m high, and the refinement crashed the program.
+    for (int k = 0; k < 8; ++k) {
+        add(k * 0.6, k * 0.8, 10.0);
+    }
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        int cursorAtWarning = 0;
+        UserDialogScript script;
+        script.answer(answer).answerBy(notingCursorShape(&cursorAtWarning));
+        controller()->createTin();
+        ASSERT_EQ(script.records().size(), 2u) << answer;
+        EXPECT_EQ(script.records()[1].kind, Kind::Warning) << answer;
+        EXPECT_EQ(script.records()[1].text, "The points lie on one line: they make no TIN.");
+        EXPECT_EQ(cursorAtWarning, -1);
+        ASSERT_NE(tinItem()->tin(), nullptr);
+        EXPECT_TRUE(tinItem()->tin()->empty()) << answer;
+    }
+    EXPECT_EQ(undoStack()->count(), 2);
+}
+
+TEST_F(CreateTinTest, RefinementFarFromTheOriginThatCannotGoOnIsShownAndChangesNothing)
+{
+    // A 10 m square at survey coordinates with a breakline from its middle to a point 1e-8 m
+    // east of it and another leaving at under six degrees: refining the small angle between
+    // them needs points nearer each other than the coordinates can hold there (it crashed the
+    // program). The plain TIN is made.
+    const double e = 674500.0, n = 1206700.0;
+    add(e, n, 1.0);
+    add(e + 10.0, n, 2.0);
+    add(e + 10.0, n + 10.0, 3.0);
+    add(e, n + 10.0, 4.0);
+    const PointPtr middle = add(e + 5.0, n + 5.0, 5.0);
+    const PointPtr next = add(e + 5.0 + 1e-8, n + 5.0, 6.0);
+    const PointPtr far = add(e + 8.0, n + 5.3, 7.0);
+    controller()->addBreakline({middle, next});
+    controller()->addBreakline({middle, far});
+    create(QMessageBox::No);
+    const tin::core::Tin* plain = tinItem()->tin();
+    ASSERT_FALSE(plain->empty());
+    const std::set<TriangleKey> triangles = trianglesOf(*plain);
+    const int entries = undoStack()->count();
+
+    const std::vector<UserDialogScript::Record> boxes = create(QMessageBox::Yes);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, Kind::Critical);
+    EXPECT_TRUE(boxes[1].text.startsWith("Refinement towards a minimum angle of 33.8 degrees cannot"))
+        << boxes[1].text.toStdString();
+    EXPECT_EQ(tinItem()->tin(), plain);
+    EXPECT_EQ(trianglesOf(*plain), triangles);
+    EXPECT_EQ(undoStack()->count(), entries);
 }
 
 TEST_F(CreateTinTest, BreaklinesAreRebuiltFromTheItemsAtEveryCreation)
