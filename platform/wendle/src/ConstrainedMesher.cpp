@@ -651,7 +651,8 @@ private:
         triangulation_.setResolution(resolution());
         if (switches_.quality && !switches_.noSegmentSplitting)
             splitAroundSmallAngles();
-        checkSegmentLengths();
+        if (!switches_.noSegmentSplitting)
+            checkSegmentLengths();
         RefinementCriteria const criteria(sineSquared,
                                           switches_.areaBound ? switches_.maximumArea : 0.0);
         if (switches_.noSegmentSplitting) {
