@@ -98,33 +98,50 @@ PointSet computedLine(double dx, double dy)
     return set;
 }
 
-// A 9 x 9 grid at survey coordinates, off its unit lattice by a fixed pattern; a second point
-// (another height) beside some grid points, `apart` from it in a random direction; both points
-// of each pair joined by a breakline to one grid point.
+// A 9 x 9 grid at survey coordinates, off its unit lattice by a fixed pattern; up to 30 second
+// points (other heights) each at a random grid point or `apart` from it in x, y or both; both
+// points of each pair joined by a breakline, either way round, to one grid point.
 PointSet pairsJoinedToOnePoint(unsigned seed, double apart)
 {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> cell(0, 8);
-    std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI);
+    std::uniform_int_distribution<int> cell(0, 8), coin(0, 1), count(1, 30);
     PointSet set;
     std::map<std::pair<int, int>, PointPtr> grid;
     for (int j = 0; j < 9; ++j) {
         for (int i = 0; i < 9; ++i) {
-            grid[{i, j}] = pt(674500.0 + i + 0.1 * std::sin(i * j), 1206700.0 + j + 0.1 * std::cos(i + j), 10.0 + i);
+            grid[{i, j}] = pt(674500.0 + i + 0.1 * std::sin(i * j), 1206700.0 + j + 0.1 * std::cos(i + j), 10.0 + 0.1 * i);
             set.addPoint(grid[{i, j}]);
         }
     }
-    PointPtr const shared = grid[{cell(rng), cell(rng)}];
-    for (int k = 0; k < 12; ++k) {
-        PointPtr const a = grid[{cell(rng), cell(rng)}];
+    auto anyPoint = [&]() {
+        int const i = cell(rng);
+        int const j = cell(rng);
+        return grid[{i, j}];
+    };
+    auto offset = [&]() {
+        double const size = coin(rng) ? apart : 0.0;
+        return coin(rng) ? size : -size;
+    };
+    auto join = [&](PointPtr const& p, PointPtr const& q) {
+        if (coin(rng)) {
+            set.addBreakline(p, q, true);
+        } else {
+            set.addBreakline(q, p, true);
+        }
+    };
+    PointPtr const shared = anyPoint();
+    int const pairs = count(rng);
+    for (int k = 0; k < pairs; ++k) {
+        PointPtr const a = anyPoint();
         if (a == shared) {
             continue;
         }
-        double const angle = turn(rng);
-        PointPtr const b = pt(a->x() + apart * std::cos(angle), a->y() + apart * std::sin(angle), a->elevation() + 1.0);
+        double const dx = offset();
+        double const dy = offset();
+        PointPtr const b = pt(a->x() + dx, a->y() + dy, a->elevation() + 1.0 + k);
         set.addPoint(b);
-        set.addBreakline(a, shared, true);
-        set.addBreakline(b, shared, true);
+        join(a, shared);
+        join(b, shared);
     }
     return set;
 }
@@ -184,16 +201,18 @@ TEST(PointSetToTinRefinement, PointsWithinRoundingOfOneLineMakeNoTin)
 
 TEST(PointSetToTinRefinement, PairsAtOnePlanPositionJoinedToOnePointRefineOrRefuse)
 {
-    // At one position or 5e-11 m apart a pair is one vertex, and both TINs are sound. Pairs a few
-    // nanometres apart stay two vertices: the refinement once put the shells of their small
-    // angle where rounding moved them off the breakline, and broke CGAL's constraint hierarchy.
+    // At one position or 5e-11 m apart a pair is one vertex, and both TINs are sound; seeds 8, 26
+    // and 36 once crashed the refinement (an edge's rounded midpoint outside both its triangles).
+    // Pairs a few nanometres apart stay two vertices: the shells put around their small angle
+    // once landed off the breakline and broke CGAL's constraint hierarchy.
     double const tolerance = toleranceAt(1206710.0);
     for (double apart : {0.0, 5e-11, 2e-9, 1e-8}) {
-        for (unsigned seed = 1; seed <= 6; ++seed) {
+        bool const oneVertex = apart < tolerance;
+        for (unsigned seed : oneVertex ? std::vector<unsigned>{8, 26, 36, 1} : std::vector<unsigned>{1, 2, 3}) {
             PointSet const set = pairsJoinedToOnePoint(seed, apart);
             std::ostringstream what;
             what << "apart " << apart << ", seed " << seed;
-            if (apart < tolerance) {
+            if (oneVertex) {
                 EXPECT_TRUE(expectSoundOrRefused(set, false, tolerance, what.str() + " plain"));
             }
             expectSoundOrRefused(set, true, tolerance, what.str() + " refined");

@@ -1,7 +1,8 @@
 // Refinement of input at the limits of its floating-point coordinates: points within rounding of
-// one line, a segment one unit in the last place long far from the origin. Every run ends, either
-// with a mesh whose triangles are all counter-clockwise by CGAL's exact predicates, or with a
-// TriangleProcessError that says where it stopped.
+// one line, a segment one unit in the last place long far from the origin, a point a rounding off
+// a segment where the refinement splits it. Every run ends, either with a mesh whose triangles are
+// all counter-clockwise by CGAL's exact predicates, or with a TriangleProcessError that says where
+// it stopped.
 #include "MeshTestSupport.h"
 
 #include "trianglecui/TriangleProcess.h"
@@ -95,4 +96,23 @@ TEST(TriangleProcessRefinementLimits, SegmentOneUnitInTheLastPlaceLongFarOutIsRe
     }
     // Without the refinement the same input triangulates.
     EXPECT_TRUE(expectMeshOrRefusal("pjzQ", points, segments, "plain"));
+}
+
+TEST(TriangleProcessRefinementLimits, ShellBesideAPointARoundingOffItsSegmentEnds)
+{
+    // Two segments leave (674505, 1206705) under four degrees apart; the refinement first splits
+    // both at shells of 0.5, 0.25, ... m around the apex. A point stands at the 0.25 m shell of
+    // the first, up to 2e-10 m off it: the shell's rounded position may lie on the far side of
+    // the point, and splitting the segment there folded a triangle (the run never ended).
+    double const ax = 674505.0, ay = 1206705.0;
+    double const length = std::sqrt(10.0);
+    for (int k = -2; k <= 2; ++k) {
+        double const off = k * 1e-10;
+        double const cx = ax + 0.75 / length - off / length;
+        double const cy = ay + 0.25 / length + 3.0 * off / length;
+        std::vector<double> const points = {ax - 5, ay - 5, ax + 5, ay - 5, ax + 5, ay + 5, ax - 5, ay + 5,
+                                            ax, ay, ax + 3, ay + 1, ax + 3, ay + 1.2, cx, cy};
+        std::vector<int> const segments = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 4, 6};
+        expectMeshOrRefusal("pjzQq40", points, segments, "offset " + std::to_string(k));
+    }
 }
