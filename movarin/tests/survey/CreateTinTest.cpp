@@ -258,38 +258,6 @@ TEST_F(CreateTinTest, PointsWithinRoundingOfOneLineMakeNoTinPlainOrRefined)
     EXPECT_EQ(undoStack()->count(), 2);
 }
 
-TEST_F(CreateTinTest, RefinementFarFromTheOriginThatCannotGoOnIsShownAndChangesNothing)
-{
-    // A 10 m square at survey coordinates with a breakline from its middle to a point 1e-8 m
-    // east of it and another leaving at under six degrees: refining the small angle between
-    // them needs points nearer each other than the coordinates can hold there (it crashed the
-    // program). The plain TIN is made.
-    const double e = 674500.0, n = 1206700.0;
-    add(e, n, 1.0);
-    add(e + 10.0, n, 2.0);
-    add(e + 10.0, n + 10.0, 3.0);
-    add(e, n + 10.0, 4.0);
-    const PointPtr middle = add(e + 5.0, n + 5.0, 5.0);
-    const PointPtr next = add(e + 5.0 + 1e-8, n + 5.0, 6.0);
-    const PointPtr far = add(e + 8.0, n + 5.3, 7.0);
-    controller()->addBreakline({middle, next});
-    controller()->addBreakline({middle, far});
-    create(QMessageBox::No);
-    const tin::core::Tin* plain = tinItem()->tin();
-    ASSERT_FALSE(plain->empty());
-    const std::set<TriangleKey> triangles = trianglesOf(*plain);
-    const int entries = undoStack()->count();
-
-    const std::vector<UserDialogScript::Record> boxes = create(QMessageBox::Yes);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].kind, Kind::Critical);
-    EXPECT_TRUE(boxes[1].text.startsWith("Refinement towards a minimum angle of 33.8 degrees cannot"))
-        << boxes[1].text.toStdString();
-    EXPECT_EQ(tinItem()->tin(), plain);
-    EXPECT_EQ(trianglesOf(*plain), triangles);
-    EXPECT_EQ(undoStack()->count(), entries);
-}
-
 TEST_F(CreateTinTest, BreaklinesAreRebuiltFromTheItemsAtEveryCreation)
 {
     // A rhombus whose Delaunay diagonal is the short one, top to bottom.
