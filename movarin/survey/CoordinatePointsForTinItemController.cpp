@@ -381,13 +381,23 @@ void CoordinatePointsForTinItemController::createTin()
             guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
                                           tr("No point is found for creating TIN."));
         }
-        guimisc::restorer::WaitCursor busy;
-        const tin::core::Tin tin = item()->triangulate(*kind);
-        root->tinItem()->controller()->pushSetTinCommand(tin, tr("Create TIN"));
-        // The new TIN is drawn before the cursor goes; this paint takes the update that
-        // the command asked for, so the view is painted once.
-        if (mvc::core::View* view = item()->model() ? item()->model()->view() : nullptr) {
-            view->repaint();
+        bool onOneLine = false;
+        {
+            guimisc::restorer::WaitCursor busy;
+            const tin::core::Tin tin = item()->triangulate(*kind);
+            // Points that are there but give no triangle lie on one line (or at fewer than
+            // three positions): the empty TIN is stored as for an empty set, and said why.
+            onOneLine = tin.empty() && !item()->pointSet()->empty();
+            root->tinItem()->controller()->pushSetTinCommand(tin, tr("Create TIN"));
+            // The new TIN is drawn before the cursor goes; this paint takes the update that
+            // the command asked for, so the view is painted once.
+            if (mvc::core::View* view = item()->model() ? item()->model()->view() : nullptr) {
+                view->repaint();
+            }
+        }
+        if (onOneLine) {
+            guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
+                                          tr("The points lie on one line: they make no TIN."));
         }
     } catch (const std::exception& e) {
         showError(e);

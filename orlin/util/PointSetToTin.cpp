@@ -825,6 +825,41 @@ void triangulateOnBase(PointRing const& ring, std::vector<PointPtr> const& point
     }
 }
 
+// Whether every point lies within the no-area tolerance of one line (the line through the
+// points furthest apart along the wider axis of their box): then no triangle between them has
+// an area, and the set makes no TIN, as one of fewer than three positions makes none. One pass,
+// and a second that ends at the first point off the line.
+bool onOneLine(std::vector<PointPtr> const& points)
+{
+    if (points.empty()) {
+        return true;
+    }
+    Point const* lowX = points.front().get();
+    Point const* highX = lowX;
+    Point const* lowY = lowX;
+    Point const* highY = lowX;
+    double magnitude = 0.0;
+    for (auto const& p : points) {
+        lowX = p->x() < lowX->x() ? p.get() : lowX;
+        highX = p->x() > highX->x() ? p.get() : highX;
+        lowY = p->y() < lowY->y() ? p.get() : lowY;
+        highY = p->y() > highY->y() ? p.get() : highY;
+        magnitude = std::max({magnitude, std::fabs(p->x()), std::fabs(p->y())});
+    }
+    bool const wide = highX->x() - lowX->x() >= highY->y() - lowY->y();
+    Point const& a = wide ? *lowX : *lowY;
+    Point const& b = wide ? *highX : *highY;
+    double const dx = b.x() - a.x(), dy = b.y() - a.y();
+    double const length = std::hypot(dx, dy);
+    double const tolerance = NearPointSegmentSplitter::widenedTolerance(VertexSnapping::NO_HEIGHT, magnitude);
+    if (!(length > tolerance)) {
+        return true;
+    }
+    return std::all_of(points.begin(), points.end(), [&](PointPtr const& p) {
+        return std::fabs(dx * (p->y() - a.y()) - dy * (p->x() - a.x())) <= tolerance * length;
+    });
+}
+
 // createRegion, then cleanUpBreaklines on that same copy: a survey set is copied once.
 PointSet prepare(PointSet const& set)
 {
@@ -837,6 +872,9 @@ PointSet prepare(PointSet const& set)
 
 Tin PointSetToTin::convert(PointSet const& set, Tin const& base, bool noInnerPoints)
 {
+    if (set.allRegions().empty() && onOneLine(set.allPoints())) {
+        return Tin();
+    }
     PointSet prepared = prepare(set);
     Tin result;
     auto regions = prepared.allRegions();
@@ -870,6 +908,9 @@ Tin PointSetToTin::convertCleanPointSet(PointSet const& set, bool noInnerPoints,
     std::vector<std::shared_ptr<PointRing>> holes;
     if (hullRegion) {
         allPoints = set.allPoints();
+        if (onOneLine(allPoints)) {
+            return Tin();
+        }
         if (auto hull = PointSetModifier::hullRing(allPoints)) {
             regions.push_back(hull);
         }

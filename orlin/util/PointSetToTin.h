@@ -9,6 +9,8 @@
 // triangles are added to one TIN over the set's own shared points. Hole rings take no
 // part.
 //
+// - A set without regions whose points all lie within the no-area tolerance (below) of one
+//   line, or at fewer than three positions, gives an empty TIN.
 // - Output vertices are mapped back to points by exact position. Where two points
 //   share a position, the first one entered (ring vertices first, then points in
 //   order) stands for it.
@@ -36,8 +38,9 @@
 // - Every point that enters a run gets its vertex index in that run as its id, so
 //   after a conversion the ids are those of the last run that used each point.
 // - Failures: tin::util::AssertError when a vertex cannot be resolved,
-//   trianglecui::TriangleProcessError from the triangulation. Nothing is returned on
-//   a throw.
+//   trianglecui::TriangleProcessError from the triangulation (with quality also when the
+//   refinement cannot reach its angle: too many vertices, or detail finer than the rounding of
+//   the coordinates far from the origin). Nothing is returned on a throw.
 // - Cost: O(n log n) in the points, dominated by the triangulation and by building
 //   the TIN (about two triangles per point); looking for points next to segments and for
 //   points next to each other costs two linear passes (over the points, then over the

@@ -220,17 +220,42 @@ TEST_F(CreateTinTest, EmptyAndCollinearSetsStoreAnEmptyTin)
     EXPECT_EQ(undoStack()->count(), 1);
     EXPECT_EQ(triangulations, 0);
 
-    // Three collinear points: no triangle, no message beyond the question.
+    // Three collinear points: no triangle, and a warning after the work, as for an empty set.
     add(0.0, 0.0);
     add(1.0, 1.0);
     add(2.0, 2.0);
-    EXPECT_EQ(create(QMessageBox::No).size(), 1u);
+    std::vector<UserDialogScript::Record> boxes = create(QMessageBox::No);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, Kind::Warning);
+    EXPECT_EQ(boxes[1].text, "The points lie on one line: they make no TIN.");
     EXPECT_EQ(triangulations, 1);
     ASSERT_NE(tinItem()->tin(), nullptr);
     EXPECT_TRUE(tinItem()->tin()->empty());
     EXPECT_EQ(tinItem()->browserItem()->text(), "TIN (no data)");
     EXPECT_EQ(undoStack()->count(), 2);
     EXPECT_EQ(undoStack()->text(1), "Create TIN");
+}
+
+TEST_F(CreateTinTest, PointsWithinRoundingOfOneLineMakeNoTinPlainOrRefined)
+{
+    // k (0.6, 0.8) for k = 0 .. 7, computed in binary: within 1e-15 of one line, not on it. The
+    // plain TIN had a triangle 4.4e-16 m high, and the refinement crashed the program.
+    for (int k = 0; k < 8; ++k) {
+        add(k * 0.6, k * 0.8, 10.0);
+    }
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        int cursorAtWarning = 0;
+        UserDialogScript script;
+        script.answer(answer).answerBy(notingCursorShape(&cursorAtWarning));
+        controller()->createTin();
+        ASSERT_EQ(script.records().size(), 2u) << answer;
+        EXPECT_EQ(script.records()[1].kind, Kind::Warning) << answer;
+        EXPECT_EQ(script.records()[1].text, "The points lie on one line: they make no TIN.");
+        EXPECT_EQ(cursorAtWarning, -1);
+        ASSERT_NE(tinItem()->tin(), nullptr);
+        EXPECT_TRUE(tinItem()->tin()->empty()) << answer;
+    }
+    EXPECT_EQ(undoStack()->count(), 2);
 }
 
 TEST_F(CreateTinTest, BreaklinesAreRebuiltFromTheItemsAtEveryCreation)

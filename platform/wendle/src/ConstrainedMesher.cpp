@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <new>
@@ -45,6 +46,14 @@ constexpr double SMALL_INPUT_ANGLE = 60.0;
 // the shortest of them; bad triangles are then confined to about 1/32 of that length.
 constexpr int SHELL_COUNT = 6;
 constexpr int MAXIMUM_SEGMENT_ROUNDS = 4;
+// Steps the mesher may take without adding a vertex before it counts as going round in a circle:
+// a few per face and vertex (each queued face, and each constrained edge, is looked at a bounded
+// number of times between two new vertices), and never fewer than this many.
+constexpr std::size_t MINIMUM_IDLE_STEPS = 10000;
+constexpr std::size_t IDLE_STEPS_PER_ELEMENT = 4;
+// Units in the last place of the largest coordinate below which refinement puts no two vertices:
+// its midpoints and circumcentres are rounded by a few units, so anything finer is noise.
+constexpr double RESOLUTION_UNITS = 16.0;
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = Kernel::Point_2;
@@ -67,8 +76,63 @@ using FaceBase = CGAL::Delaunay_mesh_face_base_2<Kernel, ConstrainedFaceBase>;
 using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, DataStructure,
                                                        CGAL::Exact_predicates_tag>;
+using HistoryTriangulation = CGAL::Constrained_triangulation_plus_2<Cdt>;
+
+// Thrown before the mesher puts a vertex where it would break the triangulation or leave an edge
+// too short to split again: its computed position is not finite, does not lie strictly inside
+// the hole it is to fill (a midpoint or circumcentre that rounding moved across a side of a
+// triangle thinner than the rounding), or lies within the resolution of a corner of the hole.
+struct MisplacedVertex
+{
+    Point position;
+};
+
 // Resolves crossings itself and keeps the history of every constraint: the refinements need it.
-using Triangulation = CGAL::Constrained_triangulation_plus_2<Cdt>;
+// CGAL's mesher fills the hole of each new vertex with a fan from it, which is only a
+// triangulation when the hole is one disc of faces without a vertex inside (F faces, F + 2
+// sides) and the vertex sees every side from inside (then it lies inside: the angles the sides
+// subtend add up to a whole turn). That is checked here, exactly, before any face changes; the
+// mesher calls this through the type it is given. (Splitting an edge, the mesher takes both
+// faces beside it into the hole whether or not the rounded midpoint lies in either.) Nor may the
+// vertex come within the resolution of a corner of the hole: an edge of a unit or two in the last
+// place has its midpoint on one of its ends, and CGAL's split of such an edge at a small input
+// angle then never ends.
+class Triangulation : public HistoryTriangulation
+{
+public:
+    // Closest a new vertex may come to a vertex already there; 0 until set.
+    void setResolution(double resolution) { resolution_ = resolution; }
+    double resolution() const { return resolution_; }
+
+    template <typename EdgeIt, typename FaceIt>
+    Vertex_handle star_hole(Point const& p, EdgeIt edgeBegin, EdgeIt edgeEnd, FaceIt faceBegin,
+                            FaceIt faceEnd)
+    {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            throw MisplacedVertex{p};
+        auto const faces = std::distance(faceBegin, faceEnd);
+        if (faces == 0 || std::distance(edgeBegin, edgeEnd) != faces + 2)
+            throw MisplacedVertex{p};
+        for (EdgeIt e = edgeBegin; e != edgeEnd; ++e) {
+            // The face outside the hole lies left of its side from a to b: p must lie right of it.
+            Face_handle const outside = e->first;
+            Vertex_handle const a = outside->vertex(ccw(e->second));
+            Vertex_handle const b = outside->vertex(cw(e->second));
+            if (is_infinite(a) || is_infinite(b))
+                continue;
+            if (CGAL::orientation(a->point(), b->point(), p) != CGAL::RIGHT_TURN)
+                throw MisplacedVertex{p};
+            double const limit = resolution_ * resolution_;
+            if (CGAL::to_double(CGAL::squared_distance(a->point(), p)) < limit
+                || CGAL::to_double(CGAL::squared_distance(b->point(), p)) < limit)
+                throw MisplacedVertex{p};
+        }
+        return HistoryTriangulation::star_hole(p, edgeBegin, edgeEnd, faceBegin, faceEnd);
+    }
+
+private:
+    double resolution_ = 0.0;
+};
 // Takes constraints that meet only at vertices: the segments cut at their crossings beforehand.
 using SplitTriangulation =
     CGAL::Constrained_Delaunay_triangulation_2<Kernel, DataStructure,
@@ -177,6 +241,15 @@ std::string formatNumber(double value)
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
     stream << value;
+    return stream.str();
+}
+
+std::string formatPosition(Point const& p)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream.precision(std::numeric_limits<double>::max_digits10);
+    stream << '(' << p.x() << ", " << p.y() << ')';
     return stream.str();
 }
 
@@ -575,8 +648,11 @@ private:
             double const sine = std::sin(angle * PI / 180.0);
             sineSquared = angle > 0.0 ? sine * sine : 0.0;
         }
+        triangulation_.setResolution(resolution());
         if (switches_.quality && !switches_.noSegmentSplitting)
             splitAroundSmallAngles();
+        if (!switches_.noSegmentSplitting)
+            checkSegmentLengths();
         RefinementCriteria const criteria(sineSquared,
                                           switches_.areaBound ? switches_.maximumArea : 0.0);
         if (switches_.noSegmentSplitting) {
@@ -587,6 +663,31 @@ private:
             CGAL::Delaunay_mesher_2<Triangulation, RefinementCriteria> mesher(triangulation_,
                                                                               criteria);
             refineWith(mesher, budget);
+        }
+    }
+
+    double resolution() const
+    {
+        double magnitude = 0.0;
+        for (double coordinate : points_)
+            magnitude = std::max(magnitude, std::fabs(coordinate));
+        double const unit = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+        return RESOLUTION_UNITS * unit;
+    }
+
+    // The mesher splits segments; one under the resolution cannot be split (see Triangulation).
+    void checkSegmentLengths() const
+    {
+        double const limit = triangulation_.resolution() * triangulation_.resolution();
+        for (auto e = triangulation_.finite_edges_begin(); e != triangulation_.finite_edges_end(); ++e) {
+            if (!e->first->is_constrained(e->second))
+                continue;
+            Point const& a = e->first->vertex(Tr::ccw(e->second))->point();
+            Point const& b = e->first->vertex(Tr::cw(e->second))->point();
+            if (CGAL::to_double(CGAL::squared_distance(a, b)) < limit)
+                throw TriangleProcessError("Refinement towards " + goal() + " cannot split the segment from "
+                                           + formatPosition(a) + " to " + formatPosition(b)
+                                           + ": it is shorter than the rounding of its coordinates allows");
         }
     }
 
@@ -666,14 +767,47 @@ private:
         for (int shell = 0; shell < SHELL_COUNT; ++shell, radius *= 0.5) {
             if (!(radius < length))
                 continue;
+            if (radius < triangulation_.resolution())
+                return;
             double const t = radius / length;
             Point const p(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y()));
             FaceHandle f;
             int i = 0;
             if (!triangulation_.is_edge(apex, current, f, i))
                 return;
+            // A shell only a few roundings from the apex may not land on the edge; smaller
+            // ones would not either.
+            if (!splitsEdge(f, i, p))
+                return;
             current = triangulation_.insert(p, Triangulation::EDGE, f, i);
         }
+    }
+
+    // Whether p, put into the edge i of f as a vertex on it, leaves the four triangles on either
+    // side counter-clockwise (exactly); on the hull only a point exactly on the edge will do.
+    bool splitsEdge(FaceHandle f, int i, Point const& p) const
+    {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+        FaceHandle const sides[2] = {f, f->neighbor(i)};
+        int const opposite[2] = {i, triangulation_.mirror_index(f, i)};
+        for (int s = 0; s < 2; ++s) {
+            FaceHandle const side = sides[s];
+            int const k = opposite[s];
+            VertexHandle const a = side->vertex(Tr::ccw(k));
+            VertexHandle const b = side->vertex(Tr::cw(k));
+            VertexHandle const c = side->vertex(k);
+            if (triangulation_.is_infinite(c)) {
+                if (CGAL::orientation(a->point(), b->point(), p) != CGAL::COLLINEAR
+                    || !CGAL::collinear_are_strictly_ordered_along_line(a->point(), p, b->point()))
+                    return false;
+                continue;
+            }
+            if (CGAL::orientation(a->point(), p, c->point()) != CGAL::LEFT_TURN
+                || CGAL::orientation(p, b->point(), c->point()) != CGAL::LEFT_TURN)
+                return false;
+        }
+        return true;
     }
 
     // The mesher refines only what it may; with Y it leaves oversized triangles whose
@@ -717,21 +851,51 @@ private:
         }
     }
 
+    // One element (a bad face or an encroached edge) per step, so that the loop is ours: CGAL's
+    // own loop runs until a vertex goes in, and far from the origin a computed vertex may round
+    // onto one already there, which the mesher takes for an insertion and tries again forever.
+    // Between two new vertices the mesher looks at each queued element at most a few times, so
+    // more steps than that without one mean it goes round in a circle.
     template <typename Mesher>
     void runMesher(Mesher& mesher, std::size_t budget)
     {
         markKeptFaces();
         mesher.init(true);
-        while (!mesher.is_refinement_done()) {
-            checkBudget(budget);
-            mesher.step_by_step_refine_mesh();
+        std::size_t idleSteps = 0;
+        std::size_t vertices = triangulation_.number_of_vertices();
+        std::size_t idleLimit = idleStepLimit();
+        try {
+            while (!mesher.is_refinement_done()) {
+                checkBudget(budget);
+                mesher.try_one_step_refine_mesh();
+                if (triangulation_.number_of_vertices() != vertices) {
+                    vertices = triangulation_.number_of_vertices();
+                    idleSteps = 0;
+                    idleLimit = idleStepLimit();
+                } else if (++idleSteps > idleLimit) {
+                    throw TriangleProcessError(
+                        "Refinement towards " + goal() + " stopped after "
+                        + std::to_string(idleSteps)
+                        + " steps without a new vertex: the points it computes round onto "
+                          "points already there");
+                }
+            }
+        } catch (MisplacedVertex const& misplaced) {
+            throw TriangleProcessError(
+                "Refinement towards " + goal() + " cannot go on near " + formatPosition(misplaced.position)
+                + ": the detail it needs there is finer than the rounding of the coordinates");
         }
     }
 
-    void checkBudget(std::size_t budget) const
+    std::size_t idleStepLimit() const
     {
-        if (triangulation_.number_of_vertices() < vertexLimit_)
-            return;
+        // The data structure's count includes the infinite faces, and costs nothing to ask.
+        std::size_t const faces = triangulation_.tds().number_of_faces();
+        return MINIMUM_IDLE_STEPS + IDLE_STEPS_PER_ELEMENT * (faces + triangulation_.number_of_vertices());
+    }
+
+    std::string goal() const
+    {
         std::string goal;
         if (switches_.quality)
             goal = "a minimum angle of "
@@ -740,7 +904,14 @@ private:
         if (switches_.areaBound)
             goal += (goal.empty() ? "" : " and ") + std::string("a maximum area of ")
                     + formatNumber(switches_.maximumArea);
-        throw TriangleProcessError("Refinement towards " + goal + " did not finish within "
+        return goal;
+    }
+
+    void checkBudget(std::size_t budget) const
+    {
+        if (triangulation_.number_of_vertices() < vertexLimit_)
+            return;
+        throw TriangleProcessError("Refinement towards " + goal() + " did not finish within "
                                    + std::to_string(budget) + " new vertices");
     }
 

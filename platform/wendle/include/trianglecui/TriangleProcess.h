@@ -29,7 +29,12 @@ namespace trianglecui {
 //      any other edge carries 1 on the mesh boundary and 0 inside.
 //   q[angle]  refine towards a minimum angle (default 20 degrees, clamped to 33.8 degrees, above
 //      which refinement does not end); created vertices may split segments unless Y is given.
-//      Throws when more than max(10 n, 100000) vertices would be added.
+//      Throws when more than max(10 n, 100000) vertices would be added, when a segment to be
+//      split is shorter than 16 units in the last place of the largest coordinate, when a vertex it
+//      computes would come that near another or, rounded, would not lie inside the triangles
+//      it splits (detail finer than the coordinates can hold; far from the origin that is
+//      nanometres); the message says which and where. It always ends: the refinement also
+//      stops with an error when it takes a few steps per triangle without adding a vertex.
 //   a<area>  refine until no triangle is larger than the area.
 //   Y  refinement adds no vertex on any segment.
 //   Q  quiet; nothing is ever printed.
