@@ -16,8 +16,8 @@ namespace util {
 // or fold once their vertices are mapped back. Made here, they are vertices like the others.
 //
 // - Input: positions as x, y per vertex (vertex i at 2i and 2i + 1), finite, each position under
-//   one vertex; segments as pairs of distinct vertex indices. The tolerance is the run's: nearer
-//   than it, two positions are one vertex.
+//   one vertex; segments as pairs of distinct vertex indices; the tolerance within which a
+//   crossing is a vertex already there.
 // - Crossing: each segment's ends lie strictly on either side of the other's line (GEOS's
 //   orientation index, exact but for double-double rounding). Segments that share an end, touch
 //   or lie on one line are not cut here: an end on a segment is NearPointSegmentSplitter's.

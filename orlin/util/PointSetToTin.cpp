@@ -381,14 +381,15 @@ struct Mending {
     bool empty() const { return joins.empty() && cuts.empty(); }
 };
 
-// For every triangle of no area: the corner opposite its longest side is joined to the nearer
-// end of that side when within the join distance of it (two points that near are each other's
-// nearest, which a Delaunay triangulation joins; so are those that, a little farther apart,
-// still leave a triangle of no area). Otherwise each run segment at its corners or along its
-// longest side is cut at each corner that stands within the join distance beside it, its foot
-// strictly between the segment's ends: the segment under a corner beside it, or the one a
-// strip of such triangles leans on. A triangle with a vertex the triangulation added, or with
-// no segment near, is left.
+// For every triangle of no area (`thin`): when the corner opposite its longest side stands within
+// the join distance of an end of that side (the crossing join distance where all three corners
+// are crossings), every two of its corners that near are joined. Two points that near are each
+// other's nearest, which a Delaunay triangulation joins; so are those that, a little farther
+// apart than the tolerance, still leave a triangle of no area. Otherwise each run segment ending
+// at one of its corners is cut at each other corner standing within the join distance beside
+// it, the foot strictly between the segment's ends: the segment under its longest side, or the
+// one a strip of such triangles leans on. A triangle with a vertex the triangulation added, or
+// with no segment near, is left.
 Mending mendingOf(triangleio_t const& out, Run const& run, std::vector<std::size_t> const& thin, double tolerance)
 {
     Mending mending;

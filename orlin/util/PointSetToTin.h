@@ -54,9 +54,9 @@
 //   triangles), a few per cent of the conversion, and finding crossings a grid over the
 //   segments (milliseconds for tens of thousands). Only a run with a triangle of no area is
 //   triangulated again. convertCleanPointSet reads the set in
-//   place (its preparation copies no survey-sized set) and frees the run's arrays
-//   before the TIN is built: while it is, the run holds about 50 bytes per point
-//   besides it (point list, vertex map, triangle list).
+//   place (its preparation copies no survey-sized set) and, without quality, frees the
+//   run's arrays before the TIN is built: while it is, the run holds about 50 bytes per
+//   point besides it (point list, vertex map, triangle list).
 //
 // Simplification (convertToSimplifiedTin) starts from the region rings and breaklines
 // alone (no inner point) and inserts, one at a time, the set point with the largest
