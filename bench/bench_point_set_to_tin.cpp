@@ -18,14 +18,15 @@
 // positions with its hull as segments, as the conversion sends them) and the TIN build alone
 // (the result's triangles added again in one batch, grouped by their lowest vertex's address
 // as the conversion adds them). What the conversion takes beyond their sum is its own work:
-// hull, vertex table, mapping back and releases. A last row times one step of that work, the
-// segments cut at the points beside them.
+// hull, vertex table, mapping back and releases. The last rows time two steps of that work: the
+// segments cut at the points beside them, and where they cross one another.
 
 #include "orlin/core/Point.h"
 #include "orlin/core/PointRing.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/util/CrossingSegmentSplitter.h"
 #include "orlin/util/NearPointSegmentSplitter.h"
 #include "orlin/util/PointSetModifier.h"
 #include "orlin/util/PointSetToTin.h"
@@ -143,7 +144,7 @@ struct Best {
     }
 };
 
-Best g_cgal, g_plain, g_breaklines, g_fresh, g_build, g_run, g_cuts;
+Best g_cgal, g_plain, g_breaklines, g_fresh, g_build, g_run, g_cuts, g_crossings;
 
 void BM_BareCgalDelaunay(benchmark::State& state)
 {
@@ -337,22 +338,30 @@ void BM_TriangulationRunOfTheSurvey(benchmark::State& state)
 // closer than rounding: the cuts of the segments at the points beside them, alone, on the
 // survey's positions with the hull's sides and the breaklines as segments (none passes that
 // close to a point here, as on most surveys: this is the price of looking).
-void BM_NearPointCutsOfTheSurvey(benchmark::State& state)
+// The survey's positions with the hull's sides and the breaklines as segments, as the conversion
+// sends them; returns the number of hull corners (and sides).
+std::size_t surveyAsRun(std::vector<double>* xy, std::vector<int>* segments)
 {
-    std::vector<double> xy;
-    std::vector<int> segments;
-    std::size_t const corners = hullAsRun(&xy, &segments);
+    std::size_t const corners = hullAsRun(xy, segments);
     for (auto const& p : survey().xyz) {
-        xy.push_back(p[0]);
-        xy.push_back(p[1]);
+        xy->push_back(p[0]);
+        xy->push_back(p[1]);
     }
     auto const first = static_cast<int>(corners);
     for (auto const& line : survey().lines) {
         for (std::size_t k = 1; k < line.size(); ++k) {
-            segments.push_back(first + static_cast<int>(line[k - 1]));
-            segments.push_back(first + static_cast<int>(line[k]));
+            segments->push_back(first + static_cast<int>(line[k - 1]));
+            segments->push_back(first + static_cast<int>(line[k]));
         }
     }
+    return corners;
+}
+
+void BM_NearPointCutsOfTheSurvey(benchmark::State& state)
+{
+    std::vector<double> xy;
+    std::vector<int> segments;
+    std::size_t const corners = surveyAsRun(&xy, &segments);
     std::size_t cuts = 0;
     for (auto _ : state) {
         std::vector<int> pieces = segments;
@@ -361,6 +370,27 @@ void BM_NearPointCutsOfTheSurvey(benchmark::State& state)
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         g_cuts.take(seconds, 0.0, 0.0);
+    }
+    state.counters["cuts"] = static_cast<double>(cuts);
+    state.counters["segments"] = static_cast<double>(segments.size() / 2);
+}
+
+// What the conversion adds so that the triangulation constructs no crossing itself: the
+// segments cut where they cross, alone, on the same run (no two cross here: the price of looking).
+void BM_CrossingCutsOfTheSurvey(benchmark::State& state)
+{
+    std::vector<double> xy;
+    std::vector<int> segments;
+    surveyAsRun(&xy, &segments);
+    std::size_t cuts = 0;
+    for (auto _ : state) {
+        std::vector<double> positions = xy;
+        std::vector<int> pieces = segments;
+        auto start = std::chrono::steady_clock::now();
+        cuts = tin::util::CrossingSegmentSplitter::split(positions, pieces, 1e-8).cuts;
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        g_crossings.take(seconds, 0.0, 0.0);
     }
     state.counters["cuts"] = static_cast<double>(cuts);
     state.counters["segments"] = static_cast<double>(segments.size() / 2);
@@ -399,6 +429,7 @@ BENCHMARK(BM_ConvertCleanPointSetFreshProcess)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_TinBuildOfTheResult)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_TriangulationRunOfTheSurvey)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_NearPointCutsOfTheSurvey)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_CrossingCutsOfTheSurvey)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -417,9 +448,12 @@ int main(int argc, char** argv)
     printSummary("TIN build of the result alone", g_build, "(the share of Tin::addTriangles)");
     printSummary("triangulation run alone", g_run, "(the share of the triangulation process)");
     printSummary("segments cut at the points beside them", g_cuts, "(the share of looking for such points)");
+    printSummary("segments cut where they cross", g_crossings, "(the share of looking for crossings)");
     if (g_cuts.seconds > 0.0 && g_breaklines.seconds > 0.0) {
         std::printf("segments cut at the points beside them: %.1f %% of convertCleanPointSet with breaklines\n",
                     100.0 * g_cuts.seconds / g_breaklines.seconds);
+        std::printf("segments cut where they cross: %.1f %% of convertCleanPointSet with breaklines\n",
+                    100.0 * g_crossings.seconds / g_breaklines.seconds);
     }
     return 0;
 }

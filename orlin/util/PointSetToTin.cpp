@@ -17,6 +17,7 @@
 #include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/support/Prefetch.h"
 #include "orlin/util/AssertError.h"
+#include "orlin/util/CrossingSegmentSplitter.h"
 #include "orlin/util/NearPointSegmentSplitter.h"
 #include "orlin/util/PointResolution.h"
 #include "orlin/util/PointSetModifier.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -39,6 +41,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -188,11 +191,23 @@ private:
 // to the shared pointers of the caller's point list and of the ring, which the run
 // keeps: a million reference counts need not be raised and dropped again.
 struct Run {
+    // A segment as first cut at the points beside it, before any crossing: the line along which
+    // a vertex made on it takes its elevation.
+    struct Base {
+        double ax, ay, az, bx, by, bz;
+    };
+
     PositionTable table;
     std::vector<PointPtr> ringPoints;
     std::vector<PointPtr const*, support::LargeTableAllocatorT<PointPtr const*>> vertices;
     std::vector<double> pointList; // the type the triangulation process takes
     std::vector<int> segments;
+    // The vertices from the caller's lists come first; those the run made (crossings) follow,
+    // their points held in `made` and set only once the run's vertices are final.
+    std::size_t inputVertices = 0;
+    std::deque<PointPtr> made;
+    std::vector<Base> bases;
+    std::vector<std::uint32_t> segmentBase; // per segment
 
     int find(double x, double y) const { return table.find(pointList, x, y); }
     PointPtr const& vertex(std::size_t i) const { return *vertices[i]; }
@@ -253,6 +268,7 @@ void addVertices(Run& run, std::size_t sides, std::vector<PointPtr> const& point
         ++kept;
     }
     xy.resize(2 * kept);
+    run.inputVertices = kept;
 }
 
 int vertexAt(Run const& run, Point const& p)
@@ -269,8 +285,7 @@ bool isVertex(Run const& run, Point const& p)
     return run.find(p.x(), p.y()) >= 0;
 }
 
-// Pairs of run vertices (as indices of the run before any merge), each pair closer than
-// rounding: every triangle with both as corners has no area.
+// Pairs of run vertices (as indices of the run at the time) that are to be one vertex.
 using VertexPairs = std::vector<std::pair<int, int>>;
 
 // How near two vertices, or a vertex and a segment, may come before they count as one: no
@@ -285,6 +300,20 @@ double noAreaTolerance(Run const& run)
     return NearPointSegmentSplitter::widenedTolerance(VertexSnapping::NO_HEIGHT, magnitude);
 }
 
+// Crossings this near (m) one another, or an end of their segments, are one vertex, and so are
+// two corners of a triangle of no area; farther apart, a segment beside a corner is cut there.
+// The point factory takes positions that near for one.
+constexpr double JOIN_DISTANCE = 1e-8;
+
+// Corners of a triangle of no area that are all crossings are joined this near (m). Breaklines
+// crossing at small angles a few 1e-9 apart put their crossings farther apart than they lie
+// off one another's lines; joined, the breaklines bend by a tenth of a micrometre at most.
+constexpr double CROSSING_JOIN_DISTANCE = 1e-7;
+
+// Triangulations of one run at most. A mending rarely needs a third: crossings within the join
+// distance of one another are one vertex from the start.
+constexpr int MAXIMUM_RUNS = 5;
+
 // The run vertex at output vertex i, or -1 for a vertex the triangulation added.
 int inputVertex(triangleio_t const& out, Run const& run, int i)
 {
@@ -295,39 +324,290 @@ int inputVertex(triangleio_t const& out, Run const& run, int i)
     return run.find(x, y);
 }
 
-// The pairs of run vertices that an output edge shorter than the tolerance joins. Two points
-// that near are each other's nearest, which a Delaunay triangulation always joins (unless a
-// segment passes between them, and then within the tolerance of one of them: it was cut there).
-// One pass over the triangles reading their corners' positions, in blocks side by side on a
-// survey (such pairs are rare: the blocks share one list under a lock).
-VertexPairs nearVertexPairs(triangleio_t const& out, Run const& run, double tolerance)
+// a * b - c * d with the rounding error of c * d put back: the area of a sliver holds down to
+// the last bits of its coordinate differences.
+double differenceOfProducts(double a, double b, double c, double d)
 {
-    VertexPairs pairs;
+    double const cd = c * d;
+    double const error = std::fma(-c, d, cd);
+    return std::fma(a, b, -cd) + error;
+}
+
+// The output triangles under the tolerance high over their longest side, in list order. One
+// pass reading their corners' positions, in blocks side by side on a survey (such triangles are
+// rare: the blocks share one list under a lock).
+std::vector<std::size_t> thinTriangles(triangleio_t const& out, double tolerance)
+{
+    std::vector<std::size_t> thin;
     std::mutex found;
-    double const tolerance2 = tolerance * tolerance;
+    // Room for the rounding of the measure: a triangle at the tolerance itself counts.
+    double const bound = tolerance * tolerance * (1.0 + 1e-9);
+    double const* xy = out.pointlist;
     auto scan = [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
             int const* c = out.trianglelist + 3 * t;
-            for (int k = 0; k < 3; ++k) {
-                int const i = c[k], j = c[(k + 1) % 3];
-                double const dx = out.pointlist[2 * i] - out.pointlist[2 * j];
-                double const dy = out.pointlist[2 * i + 1] - out.pointlist[2 * j + 1];
-                if (dx * dx + dy * dy >= tolerance2) {
-                    continue;
-                }
-                int const a = inputVertex(out, run, i), b = inputVertex(out, run, j);
-                if (a >= 0 && b >= 0 && a != b) {
-                    std::lock_guard<std::mutex> lock(found);
-                    pairs.emplace_back(std::min(a, b), std::max(a, b));
-                }
+            double const ax = xy[2 * c[0]], ay = xy[2 * c[0] + 1];
+            double const ux = xy[2 * c[1]] - ax, uy = xy[2 * c[1] + 1] - ay;
+            double const vx = xy[2 * c[2]] - ax, vy = xy[2 * c[2] + 1] - ay;
+            double const wx = vx - ux, wy = vy - uy;
+            double const longest = std::max({ux * ux + uy * uy, vx * vx + vy * vy, wx * wx + wy * wy});
+            double const twiceArea = differenceOfProducts(ux, vy, uy, vx);
+            if (twiceArea * twiceArea < bound * longest) {
+                std::lock_guard<std::mutex> lock(found);
+                thin.push_back(t);
             }
         }
     };
     constexpr std::size_t BLOCK = 1 << 16;
     support::BlockWork(static_cast<std::size_t>(std::max(0, out.numberoftriangles)), BLOCK, 4 * BLOCK, scan).finish();
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    return pairs;
+    std::sort(thin.begin(), thin.end());
+    return thin;
+}
+
+// A run segment to be cut at a vertex beside it.
+struct SegmentCut {
+    std::size_t segment;
+    int vertex;
+
+    bool operator<(SegmentCut const& o) const { return segment != o.segment ? segment < o.segment : vertex < o.vertex; }
+    bool operator==(SegmentCut const& o) const { return segment == o.segment && vertex == o.vertex; }
+};
+
+// What a triangulation of the run shows to mend before it is made again.
+struct Mending {
+    VertexPairs joins;
+    std::vector<SegmentCut> cuts;
+
+    bool empty() const { return joins.empty() && cuts.empty(); }
+};
+
+// For every triangle of no area (`thin`): when the corner opposite its longest side stands within
+// the join distance of an end of that side (the crossing join distance where all three corners
+// are crossings), every two of its corners that near are joined. Two points that near are each
+// other's nearest, which a Delaunay triangulation joins; so are those that, a little farther
+// apart than the tolerance, still leave a triangle of no area. Otherwise each run segment ending
+// at one of its corners is cut at each other corner standing within the join distance beside
+// it, the foot strictly between the segment's ends: the segment under its longest side, or the
+// one a strip of such triangles leans on. A triangle with a vertex the triangulation added, or
+// with no segment near, is left.
+Mending mendingOf(triangleio_t const& out, Run const& run, std::vector<std::size_t> const& thin, double tolerance)
+{
+    Mending mending;
+    double const join = std::max(JOIN_DISTANCE, tolerance);
+    std::vector<double> const& xy = run.pointList;
+    auto distance2 = [&xy](int a, int b) {
+        double const dx = xy[2 * static_cast<std::size_t>(a)] - xy[2 * static_cast<std::size_t>(b)];
+        double const dy = xy[2 * static_cast<std::size_t>(a) + 1] - xy[2 * static_cast<std::size_t>(b) + 1];
+        return dx * dx + dy * dy;
+    };
+    // Whether v stands within the join distance beside segment s, between its ends.
+    auto beside = [&](std::size_t s, int v) {
+        int const a = run.segments[2 * s], b = run.segments[2 * s + 1];
+        if (v == a || v == b) {
+            return false;
+        }
+        auto const ia = 2 * static_cast<std::size_t>(a), ib = 2 * static_cast<std::size_t>(b);
+        auto const iv = 2 * static_cast<std::size_t>(v);
+        double const dx = xy[ib] - xy[ia], dy = xy[ib + 1] - xy[ia + 1];
+        double const px = xy[iv] - xy[ia], py = xy[iv + 1] - xy[ia + 1];
+        double const length2 = dx * dx + dy * dy, along = px * dx + py * dy;
+        double const cross = differenceOfProducts(dx, py, dy, px);
+        return along > 0.0 && along < length2 && cross * cross <= join * join * length2;
+    };
+    std::unordered_multimap<int, std::size_t> segmentsAt;
+    for (std::size_t t : thin) {
+        int const* c = out.trianglelist + 3 * t;
+        int const v[3] = {inputVertex(out, run, c[0]), inputVertex(out, run, c[1]), inputVertex(out, run, c[2])};
+        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) {
+            continue;
+        }
+        int side = 0; // from corner side to corner side + 1
+        for (int k = 1; k < 3; ++k) {
+            if (distance2(v[k], v[(k + 1) % 3]) > distance2(v[side], v[(side + 1) % 3])) {
+                side = k;
+            }
+        }
+        int const a = v[side], b = v[(side + 1) % 3], apex = v[(side + 2) % 3];
+        double const toA = distance2(apex, a), toB = distance2(apex, b);
+        bool const crossingsOnly = static_cast<std::size_t>(std::min({a, b, apex})) >= run.inputVertices;
+        double const reach = crossingsOnly ? std::max(join, CROSSING_JOIN_DISTANCE) : join;
+        if (std::min(toA, toB) <= reach * reach) {
+            // Every two corners that near: a cluster goes in one run.
+            for (int k = 0; k < 3; ++k) {
+                int const p = v[k], q = v[(k + 1) % 3];
+                if (distance2(p, q) <= reach * reach) {
+                    mending.joins.emplace_back(std::min(p, q), std::max(p, q));
+                }
+            }
+            continue;
+        }
+        if (segmentsAt.empty()) {
+            for (std::size_t s = 0; s < run.segments.size() / 2; ++s) {
+                segmentsAt.emplace(run.segments[2 * s], s);
+                segmentsAt.emplace(run.segments[2 * s + 1], s);
+            }
+        }
+        for (int end : v) {
+            auto const range = segmentsAt.equal_range(end);
+            for (auto it = range.first; it != range.second; ++it) {
+                for (int corner : v) {
+                    if (beside(it->second, corner)) {
+                        mending.cuts.push_back(SegmentCut{it->second, corner});
+                    }
+                }
+            }
+        }
+    }
+    std::sort(mending.joins.begin(), mending.joins.end());
+    mending.joins.erase(std::unique(mending.joins.begin(), mending.joins.end()), mending.joins.end());
+    std::sort(mending.cuts.begin(), mending.cuts.end());
+    mending.cuts.erase(std::unique(mending.cuts.begin(), mending.cuts.end()), mending.cuts.end());
+    return mending;
+}
+
+// Where a triangle of no area stands on a side no segment holds, that side is turned to the
+// other diagonal of the quadrilateral the triangle makes with the one across it, when both
+// triangles then have their area: a corner a rounding beside the chord between two vertices
+// far apart for a join (crossings of breaklines at a small angle, say), where the Delaunay
+// triangulation keeps the chord since the triangle across it is as thin. The output is no
+// longer Delaunay there. A few passes, each turning sides of distinct triangles.
+void turnThinSides(triangleio_t& out, Run const& run, std::vector<std::size_t> thin, double tolerance)
+{
+    double const bound = tolerance * tolerance * (1.0 + 1e-9);
+    double const* xy = out.pointlist;
+    auto hasArea = [&](int a, int b, int c) {
+        double const ax = xy[2 * a], ay = xy[2 * a + 1];
+        double const ux = xy[2 * b] - ax, uy = xy[2 * b + 1] - ay, vx = xy[2 * c] - ax, vy = xy[2 * c + 1] - ay;
+        double const wx = vx - ux, wy = vy - uy;
+        double const longest = std::max({ux * ux + uy * uy, vx * vx + vy * vy, wx * wx + wy * wy});
+        double const twiceArea = differenceOfProducts(ux, vy, uy, vx);
+        return twiceArea > 0.0 && twiceArea * twiceArea >= bound * longest;
+    };
+    auto key = [](int a, int b) {
+        return static_cast<std::uint64_t>(std::min(a, b)) << 32 | static_cast<std::uint32_t>(std::max(a, b));
+    };
+    std::unordered_set<std::uint64_t> held;
+    for (std::size_t s = 0; s + 1 < run.segments.size(); s += 2) {
+        held.insert(key(run.segments[s], run.segments[s + 1]));
+    }
+    auto const count = static_cast<std::size_t>(std::max(0, out.numberoftriangles));
+    constexpr int PASSES = 4;
+    for (int pass = 0; pass < PASSES; ++pass) {
+        if (pass > 0) {
+            thin = thinTriangles(out, tolerance);
+        }
+        // The side each thin triangle would turn (its longest), by its ends' output indices.
+        std::unordered_map<std::uint64_t, std::size_t> wanted;
+        std::vector<char> end(static_cast<std::size_t>(out.numberofpoints), 0);
+        for (std::size_t t : thin) {
+            int const* c = out.trianglelist + 3 * t;
+            int side = 0;
+            auto length2 = [&](int k) {
+                double const dx = xy[2 * c[(k + 1) % 3]] - xy[2 * c[k]];
+                double const dy = xy[2 * c[(k + 1) % 3] + 1] - xy[2 * c[k] + 1];
+                return dx * dx + dy * dy;
+            };
+            for (int k = 1; k < 3; ++k) {
+                side = length2(k) > length2(side) ? k : side;
+            }
+            int const a = c[side], b = c[(side + 1) % 3];
+            int const ra = inputVertex(out, run, a), rb = inputVertex(out, run, b);
+            if (ra < 0 || rb < 0 || held.count(key(ra, rb)) > 0) {
+                continue;
+            }
+            wanted.emplace(key(a, b), t);
+            end[static_cast<std::size_t>(a)] = end[static_cast<std::size_t>(b)] = 1;
+        }
+        if (wanted.empty()) {
+            return;
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> across;
+        for (std::size_t u = 0; u < count; ++u) {
+            int const* c = out.trianglelist + 3 * u;
+            for (int k = 0; k < 3; ++k) {
+                int const p = c[k], q = c[(k + 1) % 3];
+                if (!end[static_cast<std::size_t>(p)] || !end[static_cast<std::size_t>(q)]) {
+                    continue;
+                }
+                auto const it = wanted.find(key(p, q));
+                if (it != wanted.end() && it->second != u) {
+                    across.emplace_back(it->second, u);
+                }
+            }
+        }
+        std::unordered_set<std::size_t> turned;
+        for (auto const& [t, u] : across) {
+            if (turned.count(t) > 0 || turned.count(u) > 0) {
+                continue;
+            }
+            int* ct = out.trianglelist + 3 * t;
+            int* cu = out.trianglelist + 3 * u;
+            int k = 0; // the side runs from ct[k] to ct[k + 1]
+            while (!((ct[k] == cu[0] || ct[k] == cu[1] || ct[k] == cu[2]) &&
+                     (ct[(k + 1) % 3] == cu[0] || ct[(k + 1) % 3] == cu[1] || ct[(k + 1) % 3] == cu[2]))) {
+                ++k;
+            }
+            int const a = ct[k], b = ct[(k + 1) % 3], apex = ct[(k + 2) % 3];
+            int const w = cu[0] != a && cu[0] != b ? cu[0] : (cu[1] != a && cu[1] != b ? cu[1] : cu[2]);
+            if (!hasArea(a, w, apex) || !hasArea(w, b, apex)) {
+                continue;
+            }
+            ct[0] = a;
+            ct[1] = w;
+            ct[2] = apex;
+            cu[0] = w;
+            cu[1] = b;
+            cu[2] = apex;
+            turned.insert(t);
+            turned.insert(u);
+        }
+        if (turned.empty()) {
+            return;
+        }
+    }
+}
+
+// Replaces each segment cut by its pieces through the cutting vertices, in order along it, where
+// it stood in the list; the pieces keep the segment's base.
+void cutSegments(Run& run, std::vector<SegmentCut> cuts)
+{
+    auto along = [&run](SegmentCut const& c) {
+        auto const a = 2 * static_cast<std::size_t>(run.segments[2 * c.segment]);
+        auto const b = 2 * static_cast<std::size_t>(run.segments[2 * c.segment + 1]);
+        auto const v = 2 * static_cast<std::size_t>(c.vertex);
+        std::vector<double> const& xy = run.pointList;
+        return (xy[v] - xy[a]) * (xy[b] - xy[a]) + (xy[v + 1] - xy[a + 1]) * (xy[b + 1] - xy[a + 1]);
+    };
+    std::sort(cuts.begin(), cuts.end(), [&](SegmentCut const& p, SegmentCut const& q) {
+        if (p.segment != q.segment) {
+            return p.segment < q.segment;
+        }
+        double const ap = along(p), aq = along(q);
+        return ap != aq ? ap < aq : p.vertex < q.vertex;
+    });
+    std::vector<int> segments;
+    std::vector<std::uint32_t> base;
+    segments.reserve(run.segments.size() + 2 * cuts.size());
+    base.reserve(run.segmentBase.size() + cuts.size());
+    auto next = cuts.begin();
+    for (std::size_t s = 0; s < run.segments.size() / 2; ++s) {
+        int from = run.segments[2 * s];
+        int const to = run.segments[2 * s + 1];
+        auto piece = [&](int a, int b) {
+            segments.push_back(a);
+            segments.push_back(b);
+            base.push_back(run.segmentBase[s]);
+        };
+        for (; next != cuts.end() && next->segment == s; ++next) {
+            if (next->vertex != from && next->vertex != to) {
+                piece(from, next->vertex);
+                from = next->vertex;
+            }
+        }
+        piece(from, to);
+    }
+    run.segments.swap(segments);
+    run.segmentBase.swap(base);
 }
 
 // Makes each group of paired vertices one vertex, the first entered standing for it as for
@@ -353,14 +633,19 @@ void mergeVertices(Run& run, VertexPairs const& pairs)
     }
     std::vector<int> index(count);
     int kept = 0;
+    std::size_t keptInputs = 0;
     for (std::size_t k = 0; k < count; ++k) {
         int const r = find(static_cast<int>(k));
-        index[k] = r == static_cast<int>(k) ? kept++ : index[static_cast<std::size_t>(r)];
+        bool const stays = r == static_cast<int>(k);
+        index[k] = stays ? kept++ : index[static_cast<std::size_t>(r)];
+        keptInputs += stays && k < run.inputVertices ? 1 : 0;
     }
     // A kept vertex's new index is never above its old one: moving down never overtakes reading.
     for (std::size_t k = 0; k < count; ++k) {
         auto const to = static_cast<std::size_t>(index[k]);
-        (*run.vertices[k])->setId(index[k]);
+        if (PointPtr const& p = *run.vertices[k]) { // a vertex the run made has no point yet
+            p->setId(index[k]);
+        }
         if (find(static_cast<int>(k)) == static_cast<int>(k)) {
             run.pointList[2 * to] = run.pointList[2 * k];
             run.pointList[2 * to + 1] = run.pointList[2 * k + 1];
@@ -369,6 +654,7 @@ void mergeVertices(Run& run, VertexPairs const& pairs)
     }
     run.pointList.resize(2 * static_cast<std::size_t>(kept));
     run.vertices.resize(static_cast<std::size_t>(kept));
+    run.inputVertices = keptInputs;
     run.table.release();
     run.table.reserve(static_cast<std::size_t>(kept), run.pointList);
     for (int v = 0; v < kept; ++v) {
@@ -380,22 +666,121 @@ void mergeVertices(Run& run, VertexPairs const& pairs)
         int const a = index[static_cast<std::size_t>(run.segments[s])];
         int const b = index[static_cast<std::size_t>(run.segments[s + 1])];
         if (a != b) {
+            run.segmentBase[to / 2] = run.segmentBase[s / 2];
             run.segments[to++] = a;
             run.segments[to++] = b;
         }
     }
     run.segments.resize(to);
+    run.segmentBase.resize(to / 2);
 }
 
-// Builds the run of one region ring and triangulates it into record. With
+// Each segment its own base, as it stands before any crossing is cut.
+void recordBases(Run& run)
+{
+    std::size_t const count = run.segments.size() / 2;
+    run.bases.resize(count);
+    run.segmentBase.resize(count);
+    for (std::size_t s = 0; s < count; ++s) {
+        Point const& a = *run.vertex(static_cast<std::size_t>(run.segments[2 * s]));
+        Point const& b = *run.vertex(static_cast<std::size_t>(run.segments[2 * s + 1]));
+        run.bases[s] = Run::Base{a.x(), a.y(), a.elevation(), b.x(), b.y(), b.elevation()};
+        run.segmentBase[s] = static_cast<std::uint32_t>(s);
+    }
+}
+
+// Takes in the vertices the crossing splitter appended to the point list (a crossing that fell
+// exactly on a vertex of the run is that vertex) and the bases of the pieces it left.
+void addCrossings(Run& run, CrossingSegmentSplitter::Outcome const& crossings)
+{
+    std::vector<std::uint32_t> base(crossings.origin.size());
+    for (std::size_t k = 0; k < base.size(); ++k) {
+        base[k] = run.segmentBase[crossings.origin[k]];
+    }
+    run.segmentBase.swap(base);
+    std::size_t const first = run.vertices.size();
+    VertexPairs same;
+    for (std::size_t k = 0; k < crossings.made; ++k) {
+        auto const index = static_cast<int>(first + k);
+        run.made.emplace_back();
+        run.vertices.push_back(&run.made.back());
+        auto const i = 2 * (first + k);
+        int const at = run.table.insert(run.pointList, index, PositionTable::hash(run.pointList[i], run.pointList[i + 1]));
+        if (at != index) {
+            same.emplace_back(at, index);
+        }
+    }
+    if (!same.empty()) {
+        mergeVertices(run, same);
+    }
+}
+
+// Cuts the run's segments where they cross and takes in the vertices made there.
+void cutCrossings(Run& run, double tolerance)
+{
+    CrossingSegmentSplitter::Outcome const crossings =
+        CrossingSegmentSplitter::split(run.pointList, run.segments, std::max(JOIN_DISTANCE, tolerance));
+    if (crossings.cuts > 0) {
+        addCrossings(run, crossings);
+    }
+}
+
+// The points of the vertices the run made, once its vertices are final: each interned at its
+// exact position (a point within the factory's tolerance would move it, and fold its triangles),
+// its elevation the mean of those interpolated along the bases of the segments through it, and
+// its vertex index as id.
+void makeCrossingPoints(Run& run)
+{
+    std::size_t const first = run.inputVertices;
+    std::size_t const count = run.vertices.size() - first;
+    if (count == 0) {
+        return;
+    }
+    std::vector<std::vector<std::uint32_t>> on(count);
+    for (std::size_t s = 0; s < run.segments.size() / 2; ++s) {
+        for (int end : {run.segments[2 * s], run.segments[2 * s + 1]}) {
+            if (static_cast<std::size_t>(end) >= first) {
+                on[static_cast<std::size_t>(end) - first].push_back(run.segmentBase[s]);
+            }
+        }
+    }
+    std::vector<double> xyz(3 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        double const x = run.pointList[2 * (first + k)], y = run.pointList[2 * (first + k) + 1];
+        std::sort(on[k].begin(), on[k].end());
+        on[k].erase(std::unique(on[k].begin(), on[k].end()), on[k].end());
+        if (on[k].empty()) {
+            throw AssertError(positionMessage("No elevation for a new vertex at (", x, y));
+        }
+        double sum = 0.0;
+        for (std::uint32_t b : on[k]) {
+            Run::Base const& s = run.bases[b];
+            double const dx = s.bx - s.ax, dy = s.by - s.ay;
+            double const length2 = dx * dx + dy * dy;
+            double t = length2 > 0.0 ? ((x - s.ax) * dx + (y - s.ay) * dy) / length2 : 0.0;
+            t = std::min(1.0, std::max(0.0, t));
+            sum += (1.0 - t) * s.az + t * s.bz;
+        }
+        xyz[3 * k] = x;
+        xyz[3 * k + 1] = y;
+        xyz[3 * k + 2] = sum / static_cast<double>(on[k].size());
+    }
+    std::vector<PointPtr> points(count);
+    core::PointFactory::instance().factoryAllExact(xyz.data(), count, points.data());
+    for (std::size_t k = 0; k < count; ++k) {
+        points[k]->setId(static_cast<int>(first + k));
+        // The slot belongs to the run's own list of made points.
+        const_cast<PointPtr&>(*run.vertices[first + k]) = std::move(points[k]);
+    }
+}
+
+// Builds the run of one region ring and triangulates it plainly into record. With
 // runBreaklinesOnly, a breakline whose ends are not both vertices of the run is left
-// out instead of failing the run. Vertices closer than rounding are merged: with quality, the
-// pairs given (those the plain run of the same ring found); without, those the triangulation
-// joins by an edge of no length, and the run is made again without them (the pairs are
-// returned).
-VertexPairs triangulate(PointRing const& ring, std::vector<PointPtr> const& points,
-                        BreaklineList const& breaklines, TriangleRecord& record, Run& run, bool quality,
-                        bool runBreaklinesOnly, VertexPairs const& qualityMerges = {})
+// out instead of failing the run. Segments are cut where they cross and at points beside
+// them; then, while the triangulation shows triangles of no area, their vertices are joined or
+// the segments under them cut, and the run is made again.
+void triangulate(PointRing const& ring, std::vector<PointPtr> const& points, BreaklineList const& breaklines,
+                 TriangleRecord& record, Run& run, bool runBreaklinesOnly)
 {
     run.ringPoints = ring.points();
     std::vector<PointPtr> const& ringPoints = run.ringPoints;
@@ -427,26 +812,32 @@ VertexPairs triangulate(PointRing const& ring, std::vector<PointPtr> const& poin
     // A segment kept past a point that near would stand over a triangle of no area.
     double const tolerance = noAreaTolerance(run);
     NearPointSegmentSplitter::split(run.pointList, run.segments, ringSegments, tolerance);
+    recordBases(run);
+    cutCrossings(run, tolerance);
 
     std::vector<int> none;
-    if (quality) {
-        if (!qualityMerges.empty()) {
-            mergeVertices(run, qualityMerges);
-        }
-        trianglecui::TriangleProcess::execute("pjzQq40", run.pointList, none, run.segments, none, none, none,
-                                              record.get(), true);
-        return qualityMerges;
-    }
-    trianglecui::TriangleProcess::execute("pjzQ", run.pointList, none, run.segments, none, none, none, record.get(),
-                                          true);
-    VertexPairs merges = nearVertexPairs(*record, run, tolerance);
-    if (!merges.empty()) {
-        mergeVertices(run, merges);
-        record.release();
+    for (int made = 1;; ++made) {
         trianglecui::TriangleProcess::execute("pjzQ", run.pointList, none, run.segments, none, none, none,
                                               record.get(), true);
+        std::vector<std::size_t> thin = thinTriangles(*record, tolerance);
+        if (thin.empty()) {
+            return;
+        }
+        Mending const mending = made == MAXIMUM_RUNS ? Mending() : mendingOf(*record, run, thin, tolerance);
+        if (mending.empty()) {
+            turnThinSides(*record.get(), run, std::move(thin), tolerance);
+            return;
+        }
+        if (!mending.cuts.empty()) {
+            cutSegments(run, mending.cuts);
+        }
+        if (!mending.joins.empty()) {
+            mergeVertices(run, mending.joins);
+        }
+        // Segments bent through a joined or cutting vertex may cross others next to it.
+        cutCrossings(run, tolerance);
+        record.release();
     }
-    return merges;
 }
 
 // ---------------------------------------------------------------------------------
@@ -596,8 +987,11 @@ MappedVertices mapFirstPass(triangleio_t const& out, Run const& run)
         return mapped;
     }
 
+    // At its exact position, as the run's own crossings: a point within the factory's tolerance
+    // would move it.
     auto create = [&mapped](std::size_t i, double x, double y, double z) {
-        mapped[i] = core::PointFactory::instance().factory(Point(x, y, z), false);
+        double const xyz[3] = {x, y, z};
+        core::PointFactory::instance().factoryAllExact(xyz, 1, &mapped[i]);
         mapped[i]->setId(static_cast<int>(i));
     };
     SegmentLocator locator(run);
@@ -755,40 +1149,43 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
 {
     Run run;
     TriangleRecord record;
-    VertexPairs const merges = triangulate(ring, points, breaklines, record, run, false, true);
+    triangulate(ring, points, breaklines, record, run, true);
+    makeCrossingPoints(run);
     MappedVertices mapped = mapFirstPass(*record, run);
-    // The run's tables and the output positions are done with; a survey-sized TIN is
-    // built next. (The quality pass builds a run of its own.)
-    run.table.release();
-    std::vector<double>().swap(run.pointList);
-    decltype(run.vertices)().swap(run.vertices);
     record.releasePoints();
-
-    Tin firstPass;
-    addRecordTriangles(quality ? firstPass : out, mapped, record);
     if (!quality) {
+        // The run's tables are done with; a survey-sized TIN is built next.
+        run.table.release();
+        std::vector<double>().swap(run.pointList);
+        decltype(run.vertices)().swap(run.vertices);
+        addRecordTriangles(out, mapped, record);
         return;
     }
+
+    Tin firstPass;
+    addRecordTriangles(firstPass, mapped, record);
     MappedVertices().swap(mapped);
 
-    Run qualityRun;
+    // The quality pass refines the run as the first pass left it: its crossings made, its
+    // vertices joined and its segments cut.
     TriangleRecord refined;
-    triangulate(ring, points, breaklines, refined, qualityRun, true, true, merges);
+    std::vector<int> none;
+    trianglecui::TriangleProcess::execute("pjzQq40", run.pointList, none, run.segments, none, none, none,
+                                          refined.get(), true);
     MappedVertices corners(static_cast<std::size_t>(refined->numberofpoints));
     for (int i = 0; i < refined->numberofpoints; ++i) {
         double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
-        if (i < static_cast<int>(qualityRun.vertices.size()) && qualityRun.pointList[2 * i] == x &&
-            qualityRun.pointList[2 * i + 1] == y) {
-            corners[static_cast<std::size_t>(i)] = qualityRun.vertex(static_cast<std::size_t>(i));
+        if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
+            corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(i));
             continue;
         }
-        int v = qualityRun.find(x, y);
+        int v = run.find(x, y);
         if (v >= 0) {
-            corners[static_cast<std::size_t>(i)] = qualityRun.vertex(static_cast<std::size_t>(v));
+            corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(v));
             continue;
         }
-        corners[static_cast<std::size_t>(i)] =
-            core::PointFactory::instance().factory(Point(x, y, elevationInPass(firstPass, x, y)), false);
+        double const xyz[3] = {x, y, elevationInPass(firstPass, x, y)};
+        core::PointFactory::instance().factoryAllExact(xyz, 1, &corners[static_cast<std::size_t>(i)]);
     }
     addRecordTriangles(out, corners, refined);
 }
@@ -798,7 +1195,7 @@ void triangulateOnBase(PointRing const& ring, std::vector<PointPtr> const& point
 {
     Run run;
     TriangleRecord record;
-    triangulate(ring, points, breaklines, record, run, false, false);
+    triangulate(ring, points, breaklines, record, run, false);
 
     // A position the set holds exactly once resolves the same for every triangle.
     std::vector<PointPtr> unique(static_cast<std::size_t>(record->numberofpoints));

@@ -16,22 +16,32 @@
 //   order) stands for it.
 // - No triangle of no area (height over its longest side under VertexSnapping::NO_HEIGHT,
 //   widened far from the origin to four units in the last place of the ring's coordinates:
-//   about 1e-9 m at a million metres): a breakline or region ring side that passes a point of
-//   the run that near (not its end) is cut there and passes through it (a ring side only by
-//   points inside the ring or on it; see NearPointSegmentSplitter), and points that near one
-//   another are one vertex like points at one position: the first entered stands for the
-//   others, which take its id, and breaklines ending at them end at it. Such points are found
-//   where the triangulation joins them, and the run is then made again without them (the
-//   quality pass merges those its first pass found). Triangles of no area that only the
-//   triangulation's own vertices make (breaklines crossing at a rounding from a third) and
-//   those between a region ring's nearly collinear corners (the ring's own shape) stay.
-// - Vertices the triangulation adds (a breakline crossing a ring side or another
-//   breakline) become new interned points: convertCleanPointSet interpolates their
-//   elevation linearly along the input segment they lie on (the mean where segments
-//   cross); convert takes them from, or interpolates them in, the base TIN.
-// - quality adds a second pass with a minimum angle; its new vertices are
-//   interpolated in the first-pass TIN (in the nearest triangle where rounding puts
-//   one just outside).
+//   about 1e-9 m at a million metres) and none clockwise:
+//   - a breakline or region ring side that passes a point of the run that near (not its end)
+//     is cut there and passes through it (a ring side only by points inside the ring or on it;
+//     see NearPointSegmentSplitter);
+//   - breaklines and ring sides are then cut where they cross (CrossingSegmentSplitter), so
+//     that every crossing is a vertex of the run; crossings within 1e-8 of one another or of
+//     an end of their segments are one vertex;
+//   - where the triangulation still makes a triangle of no area, two of its corners within
+//     1e-8 of each other (1e-7 where all three are crossings) are one vertex like points at
+//     one position: the first entered stands for the others, which take its id, and segments
+//     ending at them end at it; otherwise a segment at one of its corners is cut at another
+//     corner standing within 1e-8 beside it. The run is then made again (five times at most).
+//   - a triangle of no area left on a side no segment holds gives that side up for the other
+//     diagonal of its quadrilateral with the triangle across, where both then have their area
+//     (the output is not Delaunay there).
+//   What none of this reaches stays: a triangle with a vertex the triangulation itself added
+//   (crossings the splitter could not settle), or between a region ring's nearly collinear
+//   corners where no other diagonal serves (the ring's own shape).
+// - Crossings become new points interned at their exact position (the factory's live point of
+//   those very numbers, else a new one; a point within its tolerance would move the vertex and
+//   fold its triangles): convertCleanPointSet interpolates their elevation linearly along the
+//   segments through them (each as cut at the points beside it, before any crossing; the mean
+//   where several cross); convert takes them from, or interpolates them in, the base TIN.
+// - quality adds a second pass with a minimum angle over the first pass's run (its crossings,
+//   joins and cuts); its new vertices are interpolated in the first-pass TIN (in the nearest
+//   triangle where rounding puts one just outside).
 // - The triangles go into the TIN grouped by where their lowest vertex lies in memory
 //   (the order the TIN's tables are fastest to build in), not in the triangulation's own
 //   order; each keeps its corners in the triangulation's (counter-clockwise) order.
@@ -43,11 +53,13 @@
 //   the coordinates far from the origin). Nothing is returned on a throw.
 // - Cost: O(n log n) in the points, dominated by the triangulation and by building
 //   the TIN (about two triangles per point); looking for points next to segments and for
-//   points next to each other costs two linear passes (over the points, then over the
-//   triangles), a few per cent of the conversion. convertCleanPointSet reads the set in
-//   place (its preparation copies no survey-sized set) and frees the run's arrays
-//   before the TIN is built: while it is, the run holds about 50 bytes per point
-//   besides it (point list, vertex map, triangle list).
+//   triangles of no area costs two linear passes (over the points, then over the
+//   triangles), a few per cent of the conversion, and finding crossings a grid over the
+//   segments (milliseconds for tens of thousands). Only a run with a triangle of no area is
+//   triangulated again. convertCleanPointSet reads the set in
+//   place (its preparation copies no survey-sized set) and, without quality, frees the
+//   run's arrays before the TIN is built: while it is, the run holds about 50 bytes per
+//   point besides it (point list, vertex map, triangle list).
 //
 // Simplification (convertToSimplifiedTin) starts from the region rings and breaklines
 // alone (no inner point) and inserts, one at a time, the set point with the largest
