@@ -382,7 +382,8 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     writeLines(writer, vertices, {});
 
     // Stations at the vertices and where the bank crosses an edge of the edited TIN; a
-    // station met twice (a crossing at a vertex) keeps its first point.
+    // station met twice as written (a crossing at a vertex, computed from each edge there a
+    // few units in the last place apart) keeps its first point with an elevation.
     const tin::core::Tin* tin = editedTin();
     std::map<double, Point2D> marks;
     for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {
@@ -406,10 +407,13 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     marks.emplace(station.back(), vertices.back());
 
     std::vector<std::pair<double, double>> pvis;
+    QString lastWritten;
     for (const auto& [at, point] : marks) {
+        const QString written = ExportNumberFormat::fixed(at);
         double z = 0.0;
-        if (tin && tin->interpolatedElevation(point, &z)) {
+        if (written != lastWritten && tin && tin->interpolatedElevation(point, &z)) {
             pvis.emplace_back(at, z);
+            lastWritten = written;
         }
     }
     writeProfile(writer, name + QStringLiteral("_profile"), pvis);

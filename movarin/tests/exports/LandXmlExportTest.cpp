@@ -284,6 +284,43 @@ TEST_F(LandXmlExportTest, EveryStageOfAProjectGivesAValidFileTrueToItsTins)
          QStringLiteral("differTp=+84.371")});
 }
 
+// Banks through vertices of a TIN at survey coordinates: the crossings computed from the
+// edges at a vertex differ in their last bits (a ten-billionth of a metre there), yet stand
+// at one station as written. The checker takes each station as written once, strictly
+// increasing.
+TEST_F(LandXmlExportTest, ABankThroughTinVerticesHasEachStationOnce)
+{
+    constexpr double EAST = 674500.0;
+    constexpr double NORTH = 1206700.0;
+    // A grid of 10.37 by 9.61 m cells from (0.123, 0.457), each cut by a diagonal: six
+    // edges meet at an inner node.
+    const auto x = [&](int i) { return EAST + 0.123 + 10.37 * i; };
+    const auto y = [&](int j) { return NORTH + 0.457 + 9.61 * j; };
+    std::vector<std::shared_ptr<tin::core::Point>> nodes;
+    for (int j = 0; j <= 4; ++j) {
+        for (int i = 0; i <= 4; ++i) {
+            nodes.push_back(std::make_shared<tin::core::Point>(x(i), y(j), 5.0 + 0.1 * i + 0.03 * j));
+        }
+    }
+    tin::core::Tin tin;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const auto node = [&](int di, int dj) { return nodes[static_cast<std::size_t>((j + dj) * 5 + i + di)]; };
+            tin.addTriangle(node(0, 0), node(1, 0), node(1, 1));
+            tin.addTriangle(node(0, 0), node(1, 1), node(0, 1));
+        }
+    }
+    setTins(&tin, &tin);
+    GeoDataGroupItem* reference = geoGroup("referenceinformation");
+    // The left bank has a vertex at each of the nodes (1, 2), (2, 2) and (3, 1); the right
+    // bank runs along the cells' diagonals through the nodes (1, 1), (2, 2) and (3, 3).
+    attachPolyline(reference, QStringLiteral("1"),
+                   {{x(0) + 1.3, y(2) + 3.1}, {x(1), y(2)}, {x(2), y(2)}, {x(3), y(1)}, {x(4) - 0.7, y(3)}});
+    const double rise = 9.61 / 10.37;
+    attachPolyline(reference, QStringLiteral("4"), {{x(0) + 1.0, y(0) + rise}, {x(4) - 1.0, y(4) - rise}});
+    exportAndCheck(QStringLiteral("banks.xml"));
+}
+
 // Edited TINs hold what a reader that builds a triangulation from the file stumbles on:
 // clockwise triangles, vertices that fall together at millimetre precision, slivers of no
 // written area or folded over their neighbours, and vertical walls. Each surface is written as
