@@ -37,6 +37,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace varnel {
@@ -135,6 +136,39 @@ void writeProfile(QXmlStreamWriter* writer, const QString& name,
     writer->writeEndElement();
 }
 
+/// The ids of the points of some TINs, put back when the export does not complete: the
+/// surfaces' writer numbers the points as it goes. Kept in the order the TINs give their
+/// points, which the export does not change.
+class PointIds {
+public:
+    explicit PointIds(std::vector<const tin::core::Tin*> tins) : m_tins(std::move(tins))
+    {
+        for (const tin::core::Tin* tin : m_tins) {
+            tin->forEachPoint([this](tin::core::Point& p) { m_ids.push_back(p.id()); });
+        }
+    }
+    PointIds(const PointIds&) = delete;
+    PointIds& operator=(const PointIds&) = delete;
+    ~PointIds()
+    {
+        if (m_kept) {
+            return;
+        }
+        std::size_t next = 0;
+        for (const tin::core::Tin* tin : m_tins) {
+            tin->forEachPoint([&](tin::core::Point& p) { p.setId(m_ids[next++]); });
+        }
+    }
+
+    /// The export completed: the points keep their new ids.
+    void keep() { m_kept = true; }
+
+private:
+    std::vector<const tin::core::Tin*> m_tins;
+    std::vector<int> m_ids;
+    bool m_kept = false;
+};
+
 /// An edge along the segment has no single crossing (the line intersection would divide by
 /// about zero); its ends come from the edges beside it.
 bool isParallel(const tin::core::Edge& edge, const Point2D& from, const Point2D& to)
@@ -171,17 +205,34 @@ void LandXmlExportItem::exportLandXml()
                                       tr("%1 holds a control character.").arg(refused));
         return;
     }
+    QStringList folded;
     try {
         guimisc::restorer::CursorChanger busy(parent, QCursor(Qt::WaitCursor));
-        writeFile();
+        folded = writeFile();
     } catch (const std::exception& e) {
         qWarning("LandXML export: %s", e.what());
         guimisc::UserDialogs::critical(parent, tr("Error"), tr("LandXML export failed."));
         return;
     }
-    guimisc::UserDialogs::information(parent, tr("Information"),
-                                      tr("LandXML successfully exported to %1.")
-                                          .arg(QDir::toNativeSeparators(m_setting.filename)));
+    const QString file = QDir::toNativeSeparators(m_setting.filename);
+    // Written all the same: the folds are a millimetre or so across, and the user decides.
+    if (folded.size() == 1) {
+        guimisc::UserDialogs::warning(parent, tr("Warning"),
+                                      tr("LandXML exported to %1, but its surface \"%2\" is not a valid TIN: "
+                                         "rounding to millimetres folds triangles over one another where they "
+                                         "could not be mended.")
+                                          .arg(file, folded.front()));
+        return;
+    }
+    if (!folded.isEmpty()) {
+        guimisc::UserDialogs::warning(parent, tr("Warning"),
+                                      tr("LandXML exported to %1, but neither of its surfaces is a valid TIN: "
+                                         "rounding to millimetres folds triangles over one another where they "
+                                         "could not be mended.")
+                                          .arg(file));
+        return;
+    }
+    guimisc::UserDialogs::information(parent, tr("Information"), tr("LandXML successfully exported to %1.").arg(file));
 }
 
 const LandXmlExportSetting& LandXmlExportItem::setting() const
@@ -194,35 +245,47 @@ void LandXmlExportItem::setSetting(const LandXmlExportSetting& setting)
     m_setting = setting;
 }
 
-void LandXmlExportItem::writeFile()
+QStringList LandXmlExportItem::writeFile()
 {
     const std::string path = guimisc::StringSupport::toStr(m_setting.filename);
     if (!textWithControlCharacter().isNull()) {
         throw common::exception::RuntimeException("A text holds a control character: " + path);
     }
+    std::vector<const tin::core::Tin*> tins;
+    for (const tin::core::Tin* tin : {baseTin(), editedTin()}) {
+        if (tin) {
+            tins.push_back(tin);
+        }
+    }
+    PointIds ids(tins);
+    QStringList folded;
     common::io::SafeFileWriter::writeBinary(path, [&](std::ostream& out) {
         guimisc::OstreamDevice device(out);
         QXmlStreamWriter writer(&device);
         writer.setAutoFormatting(true);
         writer.writeStartDocument();
-        writeLandXml(&writer);
+        folded = writeLandXml(&writer);
         writer.writeEndDocument();
         if (writer.hasError()) {
             throw common::exception::RuntimeException("Could not write file: " + path);
         }
     });
+    ids.keep();
+    return folded;
 }
 
-void LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& name,
-                                     const QString& desc, const tin::core::Tin* tin)
+LandXmlSurfaceWriter::Summary LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& name,
+                                                              const QString& desc, const tin::core::Tin* tin)
 {
     writer->writeStartElement(QStringLiteral("Surface"));
     writer->writeAttribute(QStringLiteral("name"), name);
     writer->writeAttribute(QStringLiteral("desc"), desc);
+    LandXmlSurfaceWriter::Summary summary;
     if (tin) {
-        LandXmlSurfaceWriter::write(writer, *tin);
+        summary = LandXmlSurfaceWriter::write(writer, *tin);
     }
     writer->writeEndElement();
+    return summary;
 }
 
 void LandXmlExportItem::doLoadFromProjectMainFile(const QDomElement& element)
@@ -235,7 +298,7 @@ void LandXmlExportItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
     m_setting.save(writer);
 }
 
-void LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
+QStringList LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
 {
     const QDateTime now = QDateTime::currentDateTime();
     writer->writeStartElement(QStringLiteral("LandXML"));
@@ -270,8 +333,9 @@ void LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
                                *right->polyline());
         }
     }
-    writeSurfaces(writer);
+    const QStringList folded = writeSurfaces(writer);
     writer->writeEndElement();
+    return folded;
 }
 
 void LandXmlExportItem::writeProject(QXmlStreamWriter* writer) const
@@ -421,14 +485,18 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     writer->writeEndElement();
 }
 
-void LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer) const
+QStringList LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer) const
 {
-    EditModeMainWindowModelRootItem* root = rootItem();
+    QStringList folded;
     writer->writeStartElement(QStringLiteral("Surfaces"));
-    writeSurface(writer, QStringLiteral("original"), QStringLiteral("Original"),
-                 root ? root->baseTinItem()->tin() : nullptr);
-    writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin());
+    if (writeSurface(writer, QStringLiteral("original"), QStringLiteral("Original"), baseTin()).unmended > 0) {
+        folded << QStringLiteral("original");
+    }
+    if (writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin()).unmended > 0) {
+        folded << QStringLiteral("designed");
+    }
     writer->writeEndElement();
+    return folded;
 }
 
 void LandXmlExportItem::writeCrossSect(QXmlStreamWriter* writer, const QString& name,
@@ -493,6 +561,12 @@ std::vector<CrossSectionItem*> LandXmlExportItem::crossSections() const
         }
     }
     return sections;
+}
+
+const tin::core::Tin* LandXmlExportItem::baseTin() const
+{
+    EditModeMainWindowModelRootItem* root = rootItem();
+    return root ? root->baseTinItem()->tin() : nullptr;
 }
 
 const tin::core::Tin* LandXmlExportItem::editedTin() const

@@ -42,7 +42,8 @@ namespace varnel {
 ///   each of y and x) — unless the outline itself comes within that shift of itself.
 ///
 /// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
-/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id.
+/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id
+/// (on a throw, the ids are left as the walk had them: a caller that keeps ids saves them).
 ///
 /// The points and faces go to the writer's device as bytes, indented as the writer formats a
 /// surface inside `Surfaces`; the writer must write to a device, and its open element is the
