@@ -136,39 +136,6 @@ void writeProfile(QXmlStreamWriter* writer, const QString& name,
     writer->writeEndElement();
 }
 
-/// The ids of the points of some TINs, put back when the export does not complete: the
-/// surfaces' writer numbers the points as it goes. Kept in the order the TINs give their
-/// points, which the export does not change.
-class PointIds {
-public:
-    explicit PointIds(std::vector<const tin::core::Tin*> tins) : m_tins(std::move(tins))
-    {
-        for (const tin::core::Tin* tin : m_tins) {
-            tin->forEachPoint([this](tin::core::Point& p) { m_ids.push_back(p.id()); });
-        }
-    }
-    PointIds(const PointIds&) = delete;
-    PointIds& operator=(const PointIds&) = delete;
-    ~PointIds()
-    {
-        if (m_kept) {
-            return;
-        }
-        std::size_t next = 0;
-        for (const tin::core::Tin* tin : m_tins) {
-            tin->forEachPoint([&](tin::core::Point& p) { p.setId(m_ids[next++]); });
-        }
-    }
-
-    /// The export completed: the points keep their new ids.
-    void keep() { m_kept = true; }
-
-private:
-    std::vector<const tin::core::Tin*> m_tins;
-    std::vector<int> m_ids;
-    bool m_kept = false;
-};
-
 /// An edge along the segment has no single crossing (the line intersection would divide by
 /// about zero); its ends come from the edges beside it.
 bool isParallel(const tin::core::Edge& edge, const Point2D& from, const Point2D& to)
@@ -251,38 +218,44 @@ QStringList LandXmlExportItem::writeFile()
     if (!textWithControlCharacter().isNull()) {
         throw common::exception::RuntimeException("A text holds a control character: " + path);
     }
-    std::vector<const tin::core::Tin*> tins;
-    for (const tin::core::Tin* tin : {baseTin(), editedTin()}) {
-        if (tin) {
-            tins.push_back(tin);
-        }
-    }
-    PointIds ids(tins);
+    // The surfaces' writer numbers the points as it goes: a failed export puts their ids
+    // back, the edited TIN's first, as a point both TINs share was numbered by both.
+    FormerIds formerIds;
     QStringList folded;
-    common::io::SafeFileWriter::writeBinary(path, [&](std::ostream& out) {
-        guimisc::OstreamDevice device(out);
-        QXmlStreamWriter writer(&device);
-        writer.setAutoFormatting(true);
-        writer.writeStartDocument();
-        folded = writeLandXml(&writer);
-        writer.writeEndDocument();
-        if (writer.hasError()) {
-            throw common::exception::RuntimeException("Could not write file: " + path);
+    try {
+        common::io::SafeFileWriter::writeBinary(path, [&](std::ostream& out) {
+            guimisc::OstreamDevice device(out);
+            QXmlStreamWriter writer(&device);
+            writer.setAutoFormatting(true);
+            writer.writeStartDocument();
+            folded = writeLandXml(&writer, &formerIds);
+            writer.writeEndDocument();
+            if (writer.hasError()) {
+                throw common::exception::RuntimeException("Could not write file: " + path);
+            }
+        });
+    } catch (...) {
+        if (const tin::core::Tin* edited = editedTin()) {
+            LandXmlSurfaceWriter::restoreIds(*edited, formerIds.edited);
         }
-    });
-    ids.keep();
+        if (const tin::core::Tin* base = baseTin()) {
+            LandXmlSurfaceWriter::restoreIds(*base, formerIds.base);
+        }
+        throw;
+    }
     return folded;
 }
 
 LandXmlSurfaceWriter::Summary LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& name,
-                                                              const QString& desc, const tin::core::Tin* tin)
+                                                              const QString& desc, const tin::core::Tin* tin,
+                                                              std::vector<int>* formerIds)
 {
     writer->writeStartElement(QStringLiteral("Surface"));
     writer->writeAttribute(QStringLiteral("name"), name);
     writer->writeAttribute(QStringLiteral("desc"), desc);
     LandXmlSurfaceWriter::Summary summary;
     if (tin) {
-        summary = LandXmlSurfaceWriter::write(writer, *tin);
+        summary = LandXmlSurfaceWriter::write(writer, *tin, formerIds);
     }
     writer->writeEndElement();
     return summary;
@@ -298,7 +271,7 @@ void LandXmlExportItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
     m_setting.save(writer);
 }
 
-QStringList LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
+QStringList LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer, FormerIds* formerIds)
 {
     const QDateTime now = QDateTime::currentDateTime();
     writer->writeStartElement(QStringLiteral("LandXML"));
@@ -333,7 +306,7 @@ QStringList LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
                                *right->polyline());
         }
     }
-    const QStringList folded = writeSurfaces(writer);
+    const QStringList folded = writeSurfaces(writer, formerIds);
     writer->writeEndElement();
     return folded;
 }
@@ -485,17 +458,21 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     writer->writeEndElement();
 }
 
-QStringList LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer) const
+QStringList LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer, FormerIds* formerIds) const
 {
-    QStringList folded;
     writer->writeStartElement(QStringLiteral("Surfaces"));
-    if (writeSurface(writer, QStringLiteral("original"), QStringLiteral("Original"), baseTin()).unmended > 0) {
+    const LandXmlSurfaceWriter::Summary original =
+        writeSurface(writer, QStringLiteral("original"), QStringLiteral("Original"), baseTin(), &formerIds->base);
+    const LandXmlSurfaceWriter::Summary designed =
+        writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin(), &formerIds->edited);
+    writer->writeEndElement();
+    QStringList folded;
+    if (original.unmended > 0) {
         folded << QStringLiteral("original");
     }
-    if (writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin()).unmended > 0) {
+    if (designed.unmended > 0) {
         folded << QStringLiteral("designed");
     }
-    writer->writeEndElement();
     return folded;
 }
 

@@ -62,7 +62,8 @@ class EditModeMainWindowModelRootItem;
 ///
 /// The only change to the project, once the file is written: the points of each TIN take the
 /// numbers of their `P` elements as ids (a point shared by both TINs keeps the edited TIN's).
-/// Their former ids are held while the file is written (4 bytes a point).
+/// Their former ids are held while the file is written (4 bytes a point), and put back when
+/// it fails.
 class LandXmlExportItem : public mvc::core::ModelItem {
     Q_OBJECT
 public:
@@ -84,17 +85,25 @@ public:
     /// Appends the `Surface` `name` with its `desc` and, when `tin` holds a triangle of
     /// written plan area, its `Definition` as `LandXmlSurfaceWriter` writes it (whose
     /// contract holds: the writer must write to a device; the numbers become the points'
-    /// ids), and returns the writer's summary (all zeros without a `Definition`).
+    /// ids, the former ones go to `formerIds` when given), and returns the writer's summary
+    /// (all zeros without a `Definition`).
     static LandXmlSurfaceWriter::Summary writeSurface(QXmlStreamWriter* writer, const QString& name,
-                                                      const QString& desc, const tin::core::Tin* tin);
+                                                      const QString& desc, const tin::core::Tin* tin,
+                                                      std::vector<int>* formerIds = nullptr);
 
 protected:
     void doLoadFromProjectMainFile(const QDomElement& element) override;
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
 
 private:
+    /// The ids the points of the base and the edited TIN had before the surfaces were written.
+    struct FormerIds {
+        std::vector<int> base;
+        std::vector<int> edited;
+    };
+
     /// The document; returns what `writeFile` returns.
-    QStringList writeLandXml(QXmlStreamWriter* writer);
+    QStringList writeLandXml(QXmlStreamWriter* writer, FormerIds* formerIds);
     void writeProject(QXmlStreamWriter* writer) const;
     static void writeApplication(QXmlStreamWriter* writer);
     void writeCoordinateSystem(QXmlStreamWriter* writer) const;
@@ -105,7 +114,7 @@ private:
                                         const std::vector<CrossSectionItem*>& sections);
     void writeBankAlignment(QXmlStreamWriter* writer, const QString& code, const QString& name,
                             const tin::core::Polyline& polyline) const;
-    QStringList writeSurfaces(QXmlStreamWriter* writer) const;
+    QStringList writeSurfaces(QXmlStreamWriter* writer, FormerIds* formerIds) const;
     static void writeCrossSect(QXmlStreamWriter* writer, const QString& name, double station,
                                const QString& surfaceName,
                                const std::vector<CrossSectionLhTableRow>& rows);
