@@ -10,7 +10,9 @@
 #include "movarin/sections/LandXmlSurfaceWriter.h"
 
 #include "orlin/core/Point.h"
+#include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/util/PointSetToTin.h"
 
 #include <geos/geom/CoordinateArraySequence.h>
 #include <geos/geom/GeometryFactory.h>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -281,6 +284,28 @@ TEST(LandXmlSurfaceWriterTest, AStripOfPointsAMillimetreWideIsWrittenAsAValidTin
             }
         }
     }
+}
+
+// Twenty points within 6 mm of each node of a 2 m grid, triangulated as Create TIN does:
+// rounding folds triangles inside the clusters, and some of their neighbourhoods hold points
+// that are no corner of their outline, which go back into the new faces.
+TEST(LandXmlSurfaceWriterTest, ClustersOfPointsAFewMillimetresApartAreWrittenAsAValidTin)
+{
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> near(-0.006, 0.006);
+    tin::core::PointSet set;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{26.0, 0.0}, std::pair{26.0, 26.0}, std::pair{0.0, 26.0}}) {
+        set.addPoint(tin::core::Point(x, y, 5.0));
+    }
+    for (int i = 1; i < 13; ++i) {
+        for (int j = 1; j < 13; ++j) {
+            for (int k = 0; k < 20; ++k) {
+                set.addPoint(tin::core::Point(2.0 * i + near(rng), 2.0 * j + near(rng), 5.0));
+            }
+        }
+    }
+    const Written written(tin::util::PointSetToTin::convertCleanPointSet(set, false, false), 676.0, 104.0);
+    EXPECT_GT(written.summary.mended, 100u);
 }
 
 // The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),

@@ -1,7 +1,7 @@
 // WrittenFaceMend on its own, on inputs made here from a TIN and its corners rounded to
 // thousandths (not by the surface writer): the faces it leaves read back by WrittenSurfaceCheck
-// from a surface written here, the shape of a large neighbourhood's faces against the
-// in-circle rule, and a neighbourhood that nothing can mend.
+// from a surface written here, a large neighbourhood's faces against the in-circle rule, and a
+// neighbourhood that nothing can mend.
 #include "ExportsTestSupport.h"
 
 #include "surfaces/WrittenSurfaceCheck.h"
@@ -9,10 +9,8 @@
 #include "movarin/sections/WrittenFaceMend.h"
 
 #include "orlin/core/Point.h"
-#include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
-#include "orlin/util/PointSetToTin.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +21,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <random>
 #include <set>
 #include <vector>
 
@@ -154,83 +151,6 @@ TEST(WrittenFaceMendTest, ANeighbourhoodBeyondMaxRegionIsMendedAsAConstrainedDel
     }
     EXPECT_GT(inner, 2 * WrittenFaceMend::MAX_REGION);
     EXPECT_EQ(illegal, 0u) << "of " << inner << " sides run both ways";
-}
-
-/// Whether p lies strictly inside the sides (each from, to; together closed chains): off
-/// every side, with a winding number other than zero.
-bool strictlyInside(const Plan& p, const std::vector<std::pair<Plan, Plan>>& sides)
-{
-    int winding = 0;
-    for (const auto& [a, b] : sides) {
-        const Wide turn = area2(a, b, p);
-        const bool between = std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0])
-            && std::min(a[1], b[1]) <= p[1] && p[1] <= std::max(a[1], b[1]);
-        if (turn == 0 && between) {
-            return false;
-        }
-        if (a[1] <= p[1] && b[1] > p[1] && turn > 0) {
-            ++winding;
-        } else if (a[1] > p[1] && b[1] <= p[1] && turn < 0) {
-            --winding;
-        }
-    }
-    return winding != 0;
-}
-
-// Clusters of points a few millimetres across, triangulated as Create TIN does: rounding
-// folds triangles inside a cluster, and their neighbourhoods hold points that are no corner
-// of their outline. Every point strictly inside a neighbourhood's outline as written is a
-// corner of its new faces.
-TEST(WrittenFaceMendTest, PointsInsideANeighbourhoodArePutBackIntoItsFaces)
-{
-    // Twenty points within 6 mm of each node of a 2 m grid, in a frame of 26 m.
-    std::mt19937 rng(4);
-    std::uniform_real_distribution<double> near(-0.006, 0.006);
-    tin::core::PointSet set;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{26.0, 0.0}, std::pair{26.0, 26.0}, std::pair{0.0, 26.0}}) {
-        set.addPoint(tin::core::Point(x, y, 5.0));
-    }
-    for (int i = 1; i < 13; ++i) {
-        for (int j = 1; j < 13; ++j) {
-            for (int k = 0; k < 20; ++k) {
-                set.addPoint(tin::core::Point(2.0 * i + near(rng), 2.0 * j + near(rng), 5.0));
-            }
-        }
-    }
-    const MendInput input(tin::util::PointSetToTin::convertCleanPointSet(set, false, false));
-    const auto regions = WrittenFaceMend::mend(input.plans, input.corners, input.numbers, input.kinds);
-    EXPECT_EQ(input.written(regions).faultsAgainst(676.0, 104.0), "");
-    std::size_t inner = 0;
-    for (const auto& region : regions) {
-        EXPECT_FALSE(region.unmended);
-        std::map<std::pair<Plan, Plan>, int> runs;
-        std::set<std::uint32_t> points;
-        for (const std::uint32_t t : region.replaced) {
-            const Face f = input.face(t);
-            for (int k = 0; k < 3; ++k) {
-                ++runs[{input.plans[f[k] - 1], input.plans[f[(k + 1) % 3] - 1]}];
-                points.insert(f[k]);
-            }
-        }
-        std::vector<std::pair<Plan, Plan>> outline;
-        for (const auto& [side, count] : runs) {
-            const auto back = runs.find({side.second, side.first});
-            for (int k = count - (back == runs.end() ? 0 : back->second); k > 0; --k) {
-                outline.push_back(side);
-            }
-        }
-        std::set<std::uint32_t> used;
-        for (const Face& f : region.faces) {
-            used.insert(f.begin(), f.end());
-        }
-        for (const std::uint32_t n : points) {
-            if (strictlyInside(input.plans[n - 1], outline)) {
-                ++inner;
-                EXPECT_TRUE(used.count(n)) << "point " << n << " inside a neighbourhood of " << region.replaced.size();
-            }
-        }
-    }
-    EXPECT_GT(inner, 5u);
 }
 
 // Two faces, the second folded over the first as written and reaching beyond its side: the
