@@ -1,10 +1,8 @@
 // WrittenFaceMend on its own, on inputs made here from a TIN and its corners rounded to
-// thousandths (not by the surface writer): the faces it leaves read back by WrittenSurfaceCheck
-// from a surface written here, a large neighbourhood's faces against the in-circle rule, and a
-// neighbourhood that nothing can mend.
+// thousandths (not by the surface writer): a large neighbourhood's faces against the in-circle
+// rule, and a neighbourhood that nothing can mend. The surfaces they make are read back in
+// LandXmlSurfaceWriterTest.
 #include "ExportsTestSupport.h"
-
-#include "surfaces/WrittenSurfaceCheck.h"
 
 #include "movarin/sections/WrittenFaceMend.h"
 
@@ -12,16 +10,12 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace varnel::test {
@@ -68,40 +62,6 @@ struct MendInput {
             }
         }
     }
-
-    Face face(std::size_t t) const
-    {
-        return {static_cast<std::uint32_t>(numbers[corners[3 * t]]), static_cast<std::uint32_t>(numbers[corners[3 * t + 1]]),
-                static_cast<std::uint32_t>(numbers[corners[3 * t + 2]])};
-    }
-
-    /// The kept faces no neighbourhood replaces, then the neighbourhoods' faces, as the `P`
-    /// and `F` of a surface (every point 5 m high), read back by the checker.
-    WrittenSurfaceCheck written(const std::vector<WrittenFaceMend::Region>& regions) const
-    {
-        std::set<std::uint32_t> replaced;
-        for (const auto& region : regions) {
-            replaced.insert(region.replaced.begin(), region.replaced.end());
-        }
-        QString xml = QStringLiteral("<Surface><Definition surfType=\"TIN\"><Pnts>");
-        for (std::size_t i = 0; i < plans.size(); ++i) {
-            xml += QStringLiteral("<P id=\"%1\">%2 %3 5.000</P>")
-                       .arg(i + 1)
-                       .arg(static_cast<double>(plans[i][1]) / 1000.0, 0, 'f', 3)
-                       .arg(static_cast<double>(plans[i][0]) / 1000.0, 0, 'f', 3);
-        }
-        xml += QStringLiteral("</Pnts><Faces>");
-        const auto add = [&](const Face& f) { xml += QStringLiteral("<F>%1 %2 %3</F>").arg(f[0]).arg(f[1]).arg(f[2]); };
-        for (std::size_t t = 0; t < kinds.size(); ++t) {
-            if (kinds[t] == WrittenFaceMend::Kept && !replaced.count(static_cast<std::uint32_t>(t))) {
-                add(face(t));
-            }
-        }
-        for (const auto& region : regions) {
-            std::for_each(region.faces.begin(), region.faces.end(), add);
-        }
-        return WrittenSurfaceCheck::of((xml + QStringLiteral("</Faces></Definition></Surface>")).toUtf8());
-    }
 };
 
 /// Whether d lies strictly inside the circle through a, b, c (counter-clockwise).
@@ -119,8 +79,8 @@ bool inCircle(const Plan& a, const Plan& b, const Plan& c, const Plan& d)
 
 // The strip's folds reach so far that only a neighbourhood of more than MAX_REGION faces (the
 // whole TIN but for flat faces) has a simple outline as written. It is mended all the same,
-// every written face sound, and its faces obey the in-circle rule across each side they share:
-// ears and points put back alone would leave the strip's points in slivers out to the frame.
+// and its faces obey the in-circle rule across each side they share: ears and points put
+// back alone would leave the strip's points in slivers out to the frame.
 TEST(WrittenFaceMendTest, ANeighbourhoodBeyondMaxRegionIsMendedAsAConstrainedDelaunayTriangulation)
 {
     const MendInput input(stripTin(0.0, 0.0015, false, 5));
@@ -129,9 +89,6 @@ TEST(WrittenFaceMendTest, ANeighbourhoodBeyondMaxRegionIsMendedAsAConstrainedDel
     const WrittenFaceMend::Region& region = regions.front();
     EXPECT_FALSE(region.unmended);
     EXPECT_GT(region.replaced.size(), WrittenFaceMend::MAX_REGION);
-    const WrittenSurfaceCheck check = input.written(regions);
-    EXPECT_EQ(check.faultsAgainst(400.0, 80.0), "");
-    EXPECT_NEAR(check.outlineLength, 80.0, 1e-9);
 
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> apexOf;
     for (const Face& f : region.faces) {
