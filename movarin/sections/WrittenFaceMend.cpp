@@ -793,17 +793,20 @@ private:
     /// it is tried again only once it has grown by an eighth, or has nothing left across.
     bool grow(std::size_t r, Needs* needs)
     {
+        // Nothing left to take in, or too many faces: a last try.
+        bool last = false;
         for (;;) {
             Growth& g = m_regions[r];
             const std::size_t size = g.faces.size();
-            const bool due = size <= WrittenFaceMend::MAX_REGION || size >= g.tried + g.tried / WIDE_GROWTH;
+            last = last || size >= WrittenFaceMend::MAX_WIDE_REGION;
+            const bool due = size <= WrittenFaceMend::MAX_REGION || size >= g.tried + g.tried / WIDE_GROWTH || last;
             if (size != g.tried && due) {
                 g.tried = size;
                 if (triangulate(g.faces, &g.result, &g.dropped)) {
                     return true;
                 }
             }
-            if (size >= WrittenFaceMend::MAX_WIDE_REGION) {
+            if (last) {
                 g.unmended = true;
                 return true;
             }
@@ -812,18 +815,9 @@ private:
                 return false;
             }
             if (across.empty()) {
-                if (!g.byPlan) {
-                    g.byPlan = true;
-                    continue;
-                }
-                if (size != g.tried) {
-                    g.tried = size;
-                    if (triangulate(g.faces, &g.result, &g.dropped)) {
-                        return true;
-                    }
-                }
-                g.unmended = true;
-                return true;
+                last = g.byPlan;
+                g.byPlan = true;
+                continue;
             }
             bool one = false;
             if (size < ONE_AT_A_TIME) {
