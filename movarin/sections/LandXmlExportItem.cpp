@@ -37,6 +37,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace varnel {
@@ -171,17 +172,34 @@ void LandXmlExportItem::exportLandXml()
                                       tr("%1 holds a control character.").arg(refused));
         return;
     }
+    QStringList folded;
     try {
         guimisc::restorer::CursorChanger busy(parent, QCursor(Qt::WaitCursor));
-        writeFile();
+        folded = writeFile();
     } catch (const std::exception& e) {
         qWarning("LandXML export: %s", e.what());
         guimisc::UserDialogs::critical(parent, tr("Error"), tr("LandXML export failed."));
         return;
     }
-    guimisc::UserDialogs::information(parent, tr("Information"),
-                                      tr("LandXML successfully exported to %1.")
-                                          .arg(QDir::toNativeSeparators(m_setting.filename)));
+    const QString file = QDir::toNativeSeparators(m_setting.filename);
+    // Written all the same: the folds are a millimetre or so across, and the user decides.
+    if (folded.size() == 1) {
+        guimisc::UserDialogs::warning(parent, tr("Warning"),
+                                      tr("LandXML exported to %1, but its surface \"%2\" is not a valid TIN: "
+                                         "rounding to millimetres folds triangles over one another where they "
+                                         "could not be mended.")
+                                          .arg(file, folded.front()));
+        return;
+    }
+    if (!folded.isEmpty()) {
+        guimisc::UserDialogs::warning(parent, tr("Warning"),
+                                      tr("LandXML exported to %1, but neither of its surfaces is a valid TIN: "
+                                         "rounding to millimetres folds triangles over one another where they "
+                                         "could not be mended.")
+                                          .arg(file));
+        return;
+    }
+    guimisc::UserDialogs::information(parent, tr("Information"), tr("LandXML successfully exported to %1.").arg(file));
 }
 
 const LandXmlExportSetting& LandXmlExportItem::setting() const
@@ -194,35 +212,53 @@ void LandXmlExportItem::setSetting(const LandXmlExportSetting& setting)
     m_setting = setting;
 }
 
-void LandXmlExportItem::writeFile()
+QStringList LandXmlExportItem::writeFile()
 {
     const std::string path = guimisc::StringSupport::toStr(m_setting.filename);
     if (!textWithControlCharacter().isNull()) {
         throw common::exception::RuntimeException("A text holds a control character: " + path);
     }
-    common::io::SafeFileWriter::writeBinary(path, [&](std::ostream& out) {
-        guimisc::OstreamDevice device(out);
-        QXmlStreamWriter writer(&device);
-        writer.setAutoFormatting(true);
-        writer.writeStartDocument();
-        writeLandXml(&writer);
-        writer.writeEndDocument();
-        if (writer.hasError()) {
-            throw common::exception::RuntimeException("Could not write file: " + path);
+    // The surfaces' writer numbers the points as it goes: a failed export puts their ids
+    // back, the edited TIN's first, as a point both TINs share was numbered by both.
+    FormerIds formerIds;
+    QStringList folded;
+    try {
+        common::io::SafeFileWriter::writeBinary(path, [&](std::ostream& out) {
+            guimisc::OstreamDevice device(out);
+            QXmlStreamWriter writer(&device);
+            writer.setAutoFormatting(true);
+            writer.writeStartDocument();
+            folded = writeLandXml(&writer, &formerIds);
+            writer.writeEndDocument();
+            if (writer.hasError()) {
+                throw common::exception::RuntimeException("Could not write file: " + path);
+            }
+        });
+    } catch (...) {
+        if (const tin::core::Tin* edited = editedTin()) {
+            LandXmlSurfaceWriter::restoreIds(*edited, formerIds.edited);
         }
-    });
+        if (const tin::core::Tin* base = baseTin()) {
+            LandXmlSurfaceWriter::restoreIds(*base, formerIds.base);
+        }
+        throw;
+    }
+    return folded;
 }
 
-void LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& name,
-                                     const QString& desc, const tin::core::Tin* tin)
+LandXmlSurfaceWriter::Summary LandXmlExportItem::writeSurface(QXmlStreamWriter* writer, const QString& name,
+                                                              const QString& desc, const tin::core::Tin* tin,
+                                                              std::vector<int>* formerIds)
 {
     writer->writeStartElement(QStringLiteral("Surface"));
     writer->writeAttribute(QStringLiteral("name"), name);
     writer->writeAttribute(QStringLiteral("desc"), desc);
+    LandXmlSurfaceWriter::Summary summary;
     if (tin) {
-        LandXmlSurfaceWriter::write(writer, *tin);
+        summary = LandXmlSurfaceWriter::write(writer, *tin, formerIds);
     }
     writer->writeEndElement();
+    return summary;
 }
 
 void LandXmlExportItem::doLoadFromProjectMainFile(const QDomElement& element)
@@ -235,7 +271,7 @@ void LandXmlExportItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
     m_setting.save(writer);
 }
 
-void LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
+QStringList LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer, FormerIds* formerIds)
 {
     const QDateTime now = QDateTime::currentDateTime();
     writer->writeStartElement(QStringLiteral("LandXML"));
@@ -270,8 +306,9 @@ void LandXmlExportItem::writeLandXml(QXmlStreamWriter* writer)
                                *right->polyline());
         }
     }
-    writeSurfaces(writer);
+    const QStringList folded = writeSurfaces(writer, formerIds);
     writer->writeEndElement();
+    return folded;
 }
 
 void LandXmlExportItem::writeProject(QXmlStreamWriter* writer) const
@@ -382,7 +419,8 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     writeLines(writer, vertices, {});
 
     // Stations at the vertices and where the bank crosses an edge of the edited TIN; a
-    // station met twice (a crossing at a vertex) keeps its first point.
+    // station met twice as written (a crossing at a vertex, computed from each edge there a
+    // few units in the last place apart) keeps its first point with an elevation.
     const tin::core::Tin* tin = editedTin();
     std::map<double, Point2D> marks;
     for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {
@@ -406,10 +444,13 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     marks.emplace(station.back(), vertices.back());
 
     std::vector<std::pair<double, double>> pvis;
+    QString lastWritten;
     for (const auto& [at, point] : marks) {
+        const QString written = ExportNumberFormat::fixed(at);
         double z = 0.0;
-        if (tin && tin->interpolatedElevation(point, &z)) {
+        if (written != lastWritten && tin && tin->interpolatedElevation(point, &z)) {
             pvis.emplace_back(at, z);
+            lastWritten = written;
         }
     }
     writeProfile(writer, name + QStringLiteral("_profile"), pvis);
@@ -417,14 +458,22 @@ void LandXmlExportItem::writeBankAlignment(QXmlStreamWriter* writer, const QStri
     writer->writeEndElement();
 }
 
-void LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer) const
+QStringList LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer, FormerIds* formerIds) const
 {
-    EditModeMainWindowModelRootItem* root = rootItem();
     writer->writeStartElement(QStringLiteral("Surfaces"));
-    writeSurface(writer, QStringLiteral("original"), QStringLiteral("Original"),
-                 root ? root->baseTinItem()->tin() : nullptr);
-    writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin());
+    const LandXmlSurfaceWriter::Summary original =
+        writeSurface(writer, QStringLiteral("original"), QStringLiteral("Original"), baseTin(), &formerIds->base);
+    const LandXmlSurfaceWriter::Summary designed =
+        writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin(), &formerIds->edited);
     writer->writeEndElement();
+    QStringList folded;
+    if (original.unmended > 0) {
+        folded << QStringLiteral("original");
+    }
+    if (designed.unmended > 0) {
+        folded << QStringLiteral("designed");
+    }
+    return folded;
 }
 
 void LandXmlExportItem::writeCrossSect(QXmlStreamWriter* writer, const QString& name,
@@ -489,6 +538,12 @@ std::vector<CrossSectionItem*> LandXmlExportItem::crossSections() const
         }
     }
     return sections;
+}
+
+const tin::core::Tin* LandXmlExportItem::baseTin() const
+{
+    EditModeMainWindowModelRootItem* root = rootItem();
+    return root ? root->baseTinItem()->tin() : nullptr;
 }
 
 const tin::core::Tin* LandXmlExportItem::editedTin() const

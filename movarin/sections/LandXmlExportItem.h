@@ -2,10 +2,12 @@
 
 #include "movarin/sections/CrossSectionLhTableRow.h"
 #include "movarin/sections/LandXmlExportSetting.h"
+#include "movarin/sections/LandXmlSurfaceWriter.h"
 
 #include "brask/core/ModelItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -27,9 +29,12 @@ class EditModeMainWindowModelRootItem;
 ///
 /// `exportLandXml` asks for the file and the datums (`LandXmlExportDialog`, prefilled from
 /// the project's coordinate system), writes the file and says so ("LandXML successfully
-/// exported to %1."); any failure (open, write, close, rename, a number that cannot be
-/// written) shows "LandXML export failed." and leaves an earlier file as it was, since the
-/// file is written beside the target and renamed over it only when complete. A text the file
+/// exported to %1."), or, when a surface holds triangles that rounding folds over one another
+/// and that could not be mended (`LandXmlSurfaceWriter::Summary::unmended`), warns that the
+/// surface written is not a valid TIN; any failure (open, write, close, rename, a number that
+/// cannot be written) shows "LandXML export failed." and leaves an earlier file as it was,
+/// since the file is written beside the target and renamed over it only when complete, and
+/// the points' ids as they were. A text the file
 /// would carry (the dialog's texts, a section's name) that holds a control character (U+0000
 /// to U+001F, U+007F) is refused before anything is written, with the warning "%1 holds a
 /// control character.": XML 1.0 has no place for most of them, and a reader normalises the
@@ -55,8 +60,10 @@ class EditModeMainWindowModelRootItem;
 /// `Surface` without `Definition`, so that every file validates against the LandXML 1.2
 /// schema.
 ///
-/// The only change to the project: the points of each TIN take the numbers of their `P`
-/// elements as ids (a point shared by both TINs keeps the edited TIN's).
+/// The only change to the project, once the file is written: the points of each TIN take the
+/// numbers of their `P` elements as ids (a point shared by both TINs keeps the edited TIN's).
+/// Their former ids are held while the file is written (4 bytes a point), and put back when
+/// it fails.
 class LandXmlExportItem : public mvc::core::ModelItem {
     Q_OBJECT
 public:
@@ -68,24 +75,35 @@ public:
 
     const LandXmlExportSetting& setting() const;
     void setSetting(const LandXmlExportSetting& setting);
-    /// Writes the project to the setting's file. Throws (`common::exception` classes, with the
-    /// path) when it cannot be written or a text holds a control character; the target then
-    /// is as it was.
-    void writeFile();
+    /// Writes the project to the setting's file and returns the names of the surfaces
+    /// ("original", "designed") written with neighbourhoods that could not be mended, so not
+    /// valid TINs; none when the file is valid. Throws (`common::exception` classes, with the
+    /// path) when it cannot be written or a text holds a control character; the target and
+    /// the points' ids then are as they were.
+    QStringList writeFile();
 
     /// Appends the `Surface` `name` with its `desc` and, when `tin` holds a triangle of
     /// written plan area, its `Definition` as `LandXmlSurfaceWriter` writes it (whose
     /// contract holds: the writer must write to a device; the numbers become the points'
-    /// ids).
-    static void writeSurface(QXmlStreamWriter* writer, const QString& name, const QString& desc,
-                             const tin::core::Tin* tin);
+    /// ids, the former ones go to `formerIds` when given), and returns the writer's summary
+    /// (all zeros without a `Definition`).
+    static LandXmlSurfaceWriter::Summary writeSurface(QXmlStreamWriter* writer, const QString& name,
+                                                      const QString& desc, const tin::core::Tin* tin,
+                                                      std::vector<int>* formerIds = nullptr);
 
 protected:
     void doLoadFromProjectMainFile(const QDomElement& element) override;
     void doSaveToProjectMainFile(QXmlStreamWriter* writer) override;
 
 private:
-    void writeLandXml(QXmlStreamWriter* writer);
+    /// The ids the points of the base and the edited TIN had before the surfaces were written.
+    struct FormerIds {
+        std::vector<int> base;
+        std::vector<int> edited;
+    };
+
+    /// The document; returns what `writeFile` returns.
+    QStringList writeLandXml(QXmlStreamWriter* writer, FormerIds* formerIds);
     void writeProject(QXmlStreamWriter* writer) const;
     static void writeApplication(QXmlStreamWriter* writer);
     void writeCoordinateSystem(QXmlStreamWriter* writer) const;
@@ -96,7 +114,7 @@ private:
                                         const std::vector<CrossSectionItem*>& sections);
     void writeBankAlignment(QXmlStreamWriter* writer, const QString& code, const QString& name,
                             const tin::core::Polyline& polyline) const;
-    void writeSurfaces(QXmlStreamWriter* writer) const;
+    QStringList writeSurfaces(QXmlStreamWriter* writer, FormerIds* formerIds) const;
     static void writeCrossSect(QXmlStreamWriter* writer, const QString& name, double station,
                                const QString& surfaceName,
                                const std::vector<CrossSectionLhTableRow>& rows);
@@ -107,6 +125,7 @@ private:
     QString textWithControlCharacter() const;
     EditModeMainWindowModelRootItem* rootItem() const;
     std::vector<CrossSectionItem*> crossSections() const;
+    const tin::core::Tin* baseTin() const;
     const tin::core::Tin* editedTin() const;
 
     LandXmlExportSetting m_setting;

@@ -320,13 +320,21 @@ std::uint8_t kindOf(const tin::core::Point* const (&corners)[3], const PlanPosit
 /// and looked up once. The look-ups trail the texts by a few corners, so that each slot of the
 /// table, met at random, is on its way to the cache by the time it is read.
 void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbering* numbering,
-                 Corners* corners)
+                 Corners* corners, std::vector<int>* formerIds)
 {
     constexpr std::size_t AHEAD = 16;
     constexpr std::size_t STAGE = 8;
     // A corner met as the k-th has the id -2 - k until the end of the walk.
     const auto place = [](int id) { return static_cast<std::uint32_t>(-2 - id); };
-    tin.forEachPoint([](tin::core::Point& p) { p.setId(0); });
+    if (formerIds) {
+        formerIds->reserve(static_cast<std::size_t>(tin.pointCount()));
+        tin.forEachPoint([formerIds](tin::core::Point& p) {
+            formerIds->push_back(p.id());
+            p.setId(0);
+        });
+    } else {
+        tin.forEachPoint([](tin::core::Point& p) { p.setId(0); });
+    }
     const auto& triangles = tin.allTriangles();
     corners->points.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->numbers.reserve(static_cast<std::size_t>(tin.pointCount()));
@@ -575,7 +583,8 @@ bool hasWrittenArea(const tin::core::Tin& tin)
 
 } // namespace
 
-LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin)
+LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writer, const tin::core::Tin& tin,
+                                                           std::vector<int>* formerIds)
 {
     // The schema asks for one face or more.
     if (!hasWrittenArea(tin)) {
@@ -585,10 +594,19 @@ LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writ
     writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
-    writePoints(writer, tin, &numbering, &corners);
+    writePoints(writer, tin, &numbering, &corners, formerIds);
     const Summary summary = writeFaces(writer, corners, numbering);
     writer->writeEndElement();
     return summary;
+}
+
+void LandXmlSurfaceWriter::restoreIds(const tin::core::Tin& tin, const std::vector<int>& formerIds)
+{
+    if (formerIds.empty()) {
+        return;
+    }
+    std::size_t next = 0;
+    tin.forEachPoint([&](tin::core::Point& p) { p.setId(formerIds[next++]); });
 }
 
 } // namespace varnel

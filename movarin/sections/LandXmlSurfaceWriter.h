@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 class QXmlStreamWriter;
 
@@ -42,7 +43,9 @@ namespace varnel {
 ///   each of y and x) — unless the outline itself comes within that shift of itself.
 ///
 /// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
-/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id.
+/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id;
+/// `formerIds` (when given) gets the ids the points had before, in `Tin::forEachPoint` order,
+/// for `restoreIds` to put back, also after a throw (it stays empty when no id was changed).
 ///
 /// The points and faces go to the writer's device as bytes, indented as the writer formats a
 /// surface inside `Surfaces`; the writer must write to a device, and its open element is the
@@ -72,7 +75,11 @@ public:
     };
 
     /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).
-    static Summary write(QXmlStreamWriter* writer, const tin::core::Tin& tin);
+    static Summary write(QXmlStreamWriter* writer, const tin::core::Tin& tin, std::vector<int>* formerIds = nullptr);
+    /// Gives the points of `tin` the ids `write` found (none: nothing to do). Points that
+    /// several TINs share take the ids of the TIN restored last: restore in the reverse
+    /// order of writing.
+    static void restoreIds(const tin::core::Tin& tin, const std::vector<int>& formerIds);
 
     LandXmlSurfaceWriter() = delete;
 };

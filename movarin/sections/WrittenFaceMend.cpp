@@ -23,6 +23,12 @@ using Wide = __int128;
 constexpr std::size_t ONE_AT_A_TIME = 8;
 // Rings of up to this many corners take the best-shaped ear, longer ones the first.
 constexpr std::size_t BEST_EAR = 64;
+// Beyond MAX_REGION faces a neighbourhood is tried again only once it has grown by an eighth,
+// so that the tries of a large one cost a few times the last.
+constexpr std::size_t WIDE_GROWTH = 8;
+// Plan extent (thousandths) within which the in-circle determinant, of degree 4 in the
+// differences, stays within 128 bits: 2^30, over a thousand kilometres.
+constexpr std::int64_t CIRCLE_EXTENT = std::int64_t{1} << 30;
 
 Plan minus(const Plan& a, const Plan& b) { return {a[0] - b[0], a[1] - b[1]}; }
 
@@ -68,6 +74,16 @@ bool inClosedTriangle(const Plan& p, const Plan& a, const Plan& b, const Plan& c
     return area2(a, b, p) >= 0 && area2(b, c, p) >= 0 && area2(c, a, p) >= 0;
 }
 
+/// Whether d lies strictly inside the circle through a, b, c (counter-clockwise); exact for
+/// differences within `CIRCLE_EXTENT`.
+bool inCircle(const Plan& a, const Plan& b, const Plan& c, const Plan& d)
+{
+    const Plan u = minus(a, d);
+    const Plan v = minus(b, d);
+    const Plan w = minus(c, d);
+    return dot(u, u) * cross(v, w) + dot(v, v) * cross(w, u) + dot(w, w) * cross(u, v) > 0;
+}
+
 /// 0 when the counter-clockwise angle from d0 to d lies in [0, pi), 1 in [pi, 2 pi).
 int halfTurn(const Plan& d0, const Plan& d)
 {
@@ -89,11 +105,14 @@ bool turnsLess(const Plan& d0, const Plan& a, const Plan& b)
     return cross(a, b) > 0;
 }
 
-/// A neighbourhood's faces re-triangulated within its outline, or refused.
+/// A neighbourhood's faces re-triangulated within its outline, or refused. `delaunay`: the
+/// triangles are then flipped until every side inside is locally Delaunay (the constrained
+/// Delaunay triangulation of the points used, within the outline), which a large
+/// neighbourhood needs: ears and points put back alone leave it in slivers.
 class RegionTriangulation {
 public:
-    RegionTriangulation(const std::vector<Plan>& plans, const std::vector<Face>& faces)
-        : m_plans(plans), m_faces(faces)
+    RegionTriangulation(const std::vector<Plan>& plans, const std::vector<Face>& faces, bool delaunay)
+        : m_plans(plans), m_faces(faces), m_delaunay(delaunay)
     {
     }
 
@@ -110,6 +129,9 @@ public:
             }
         }
         *dropped = putInnerPointsBack();
+        if (m_delaunay) {
+            flipToDelaunay();
+        }
         out->clear();
         for (const auto& t : m_triangles) {
             if (area2(m_vertices[t[0]].plan, m_vertices[t[1]].plan, m_vertices[t[2]].plan) <= 0) {
@@ -226,13 +248,26 @@ private:
         return true;
     }
 
-    /// No two sides of the outline cross, overlap or touch but at a shared end.
+    /// No two sides of the outline cross, overlap or touch but at a shared end. Sides are
+    /// taken in order of their west end, each against those that begin before it ends.
     bool ringsAreSimple() const
     {
-        for (std::size_t i = 0; i < m_sides.size(); ++i) {
-            const Side& s = m_sides[i];
-            for (std::size_t j = i + 1; j < m_sides.size(); ++j) {
-                const Side& t = m_sides[j];
+        std::vector<std::size_t> order(m_sides.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        const auto west = [&](std::size_t i) { return std::min(m_sides[i].from[0], m_sides[i].to[0]); };
+        const auto east = [&](std::size_t i) { return std::max(m_sides[i].from[0], m_sides[i].to[0]); };
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return west(a) < west(b); });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Side& s = m_sides[order[i]];
+            const std::int64_t south = std::min(s.from[1], s.to[1]);
+            const std::int64_t north = std::max(s.from[1], s.to[1]);
+            for (std::size_t j = i + 1; j < order.size() && west(order[j]) <= east(order[i]); ++j) {
+                const Side& t = m_sides[order[j]];
+                if (std::max(t.from[1], t.to[1]) < south || std::min(t.from[1], t.to[1]) > north) {
+                    continue;
+                }
                 const Plan* shared = nullptr;
                 const Plan* ownEnd = nullptr;
                 const Plan* otherEnd = nullptr;
@@ -360,6 +395,9 @@ private:
         const Plan& p = vertex.plan;
         for (std::size_t t = 0; t < m_triangles.size(); ++t) {
             const auto tri = m_triangles[t];
+            if (outsideBox(p, tri)) {
+                continue;
+            }
             int zeros = 0;
             int onSide = -1;
             bool outside = false;
@@ -409,8 +447,91 @@ private:
         return false;
     }
 
+    /// Whether p lies outside the box of the triangle's corners (a cheap test before the
+    /// exact one).
+    bool outsideBox(const Plan& p, const std::array<std::size_t, 3>& tri) const
+    {
+        for (int axis = 0; axis < 2; ++axis) {
+            const std::int64_t a = m_vertices[tri[0]].plan[axis];
+            const std::int64_t b = m_vertices[tri[1]].plan[axis];
+            const std::int64_t c = m_vertices[tri[2]].plan[axis];
+            if (p[axis] < std::min({a, b, c}) || p[axis] > std::max({a, b, c})) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Lawson's flips: a side inside whose far corner across lies strictly inside the circle
+    /// of the triangle on its near side is replaced by the other diagonal of the two (their
+    /// quadrilateral is then convex), until there is none. The outline's sides have no
+    /// triangle across and stay. Skipped where the in-circle test would not be exact.
+    void flipToDelaunay()
+    {
+        std::int64_t low[2] = {INT64_MAX, INT64_MAX};
+        std::int64_t high[2] = {INT64_MIN, INT64_MIN};
+        for (const Vertex& v : m_vertices) {
+            for (int axis = 0; axis < 2; ++axis) {
+                low[axis] = std::min(low[axis], v.plan[axis]);
+                high[axis] = std::max(high[axis], v.plan[axis]);
+            }
+        }
+        if (m_vertices.empty() || high[0] - low[0] >= CIRCLE_EXTENT || high[1] - low[1] >= CIRCLE_EXTENT) {
+            return;
+        }
+        using SideKey = std::pair<std::size_t, std::size_t>;
+        std::map<SideKey, std::size_t> triangleOf;
+        std::vector<SideKey> pending;
+        for (std::size_t t = 0; t < m_triangles.size(); ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const SideKey side{m_triangles[t][k], m_triangles[t][(k + 1) % 3]};
+                triangleOf[side] = t;
+                pending.push_back(side);
+            }
+        }
+        // The corner of triangle t that follows the side u -> v.
+        const auto apexOf = [&](std::size_t t, std::size_t u) {
+            const auto& tri = m_triangles[t];
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] == u) {
+                    return tri[(k + 2) % 3];
+                }
+            }
+            return u;
+        };
+        while (!pending.empty()) {
+            const auto [u, v] = pending.back();
+            pending.pop_back();
+            const auto near = triangleOf.find({u, v});
+            const auto far = triangleOf.find({v, u});
+            if (near == triangleOf.end() || far == triangleOf.end()) {
+                continue;
+            }
+            const std::size_t t = near->second;
+            const std::size_t f = far->second;
+            const std::size_t w = apexOf(t, u);
+            const std::size_t x = apexOf(f, v);
+            const auto at = [&](std::size_t i) -> const Plan& { return m_vertices[i].plan; };
+            if (!inCircle(at(u), at(v), at(w), at(x))) {
+                continue;
+            }
+            triangleOf.erase(near);
+            triangleOf.erase(far);
+            m_triangles[t] = {w, u, x};
+            m_triangles[f] = {x, v, w};
+            triangleOf[{w, u}] = t;
+            triangleOf[{u, x}] = t;
+            triangleOf[{x, w}] = t;
+            triangleOf[{x, v}] = f;
+            triangleOf[{v, w}] = f;
+            triangleOf[{w, x}] = f;
+            pending.insert(pending.end(), {{w, u}, {u, x}, {x, v}, {v, w}});
+        }
+    }
+
     const std::vector<Plan>& m_plans;
     const std::vector<Face>& m_faces;
+    const bool m_delaunay;
     bool m_ok = true;
     std::vector<Side> m_sides;
     std::vector<Vertex> m_vertices;
@@ -482,6 +603,8 @@ private:
         std::vector<int> faces;
         std::vector<Face> result;
         std::size_t dropped = 0;
+        /// Its size when it was last tried.
+        std::size_t tried = 0;
         bool absorbed = false;
         bool unmended = false;
         /// Grown across sides that only the plan positions share (no face across shares the
@@ -660,21 +783,30 @@ private:
     bool triangulate(const std::vector<int>& faces, std::vector<Face>* out, std::size_t* dropped) const
     {
         const std::vector<Face> ids = idsOf(faces);
-        return RegionTriangulation(m_plans, ids).run(out, dropped);
+        return RegionTriangulation(m_plans, ids, faces.size() > WrittenFaceMend::MAX_REGION).run(out, dropped);
     }
 
     /// Grows neighbourhood r until it can be mended (or cannot grow): true when done, false
     /// when it needs faces not gathered yet (`needs`). It grows across sides whose points its
     /// faces share, so that it stays on its side of a vertical step, and only when there is
-    /// none left across sides that only the plan positions share.
+    /// none left across sides that only the plan positions share. Beyond `MAX_REGION` faces
+    /// it is tried again only once it has grown by an eighth, or has nothing left across.
     bool grow(std::size_t r, Needs* needs)
     {
+        // Nothing left to take in, or too many faces: a last try.
+        bool last = false;
         for (;;) {
             Growth& g = m_regions[r];
-            if (triangulate(g.faces, &g.result, &g.dropped)) {
-                return true;
+            const std::size_t size = g.faces.size();
+            last = last || size >= WrittenFaceMend::MAX_WIDE_REGION;
+            const bool due = size <= WrittenFaceMend::MAX_REGION || size >= g.tried + g.tried / WIDE_GROWTH || last;
+            if (size != g.tried && due) {
+                g.tried = size;
+                if (triangulate(g.faces, &g.result, &g.dropped)) {
+                    return true;
+                }
             }
-            if (g.faces.size() >= WrittenFaceMend::MAX_REGION) {
+            if (last) {
                 g.unmended = true;
                 return true;
             }
@@ -683,15 +815,12 @@ private:
                 return false;
             }
             if (across.empty()) {
-                if (!g.byPlan) {
-                    g.byPlan = true;
-                    continue;
-                }
-                g.unmended = true;
-                return true;
+                last = g.byPlan;
+                g.byPlan = true;
+                continue;
             }
             bool one = false;
-            if (g.faces.size() < ONE_AT_A_TIME) {
+            if (size < ONE_AT_A_TIME) {
                 for (const int c : across) {
                     std::vector<int> trial = g.faces;
                     const int other = m_local[c].region;

@@ -40,14 +40,22 @@ namespace varnel {
 /// the TIN overlap nowhere in plan, neither do the written ones (unless the TIN's own outline
 /// comes within the rounding of itself, as a gap narrower than a millimetre does).
 ///
-/// A neighbourhood that cannot be made mendable (nothing left across its sides, or more than
-/// `MAX_REGION` faces) keeps its faces of non-zero written area turned counter-clockwise, as
-/// written before any mend, and is counted as unmended.
+/// A neighbourhood of more than `MAX_REGION` faces (rounding folds a whole cluster of points
+/// a millimetre or two across, and the long faces round it) grows a ring at a time, and its
+/// faces are then the constrained Delaunay triangulation of its points within its outline
+/// (exact in-circle tests on the integers), not ears and slivers. Growing it ends when its
+/// outline is simple: at the latest when it holds every face it can reach, whose outline is
+/// the TIN's own. Only one that cannot be made mendable (nothing left across its sides, as
+/// where the TIN's outline comes within the rounding of itself, or more than
+/// `MAX_WIDE_REGION` faces) keeps its faces of non-zero written area turned
+/// counter-clockwise, as written before any mend, and is counted as unmended: the written
+/// faces may then overlap there.
 ///
 /// Cost: a pass over the faces per round of growth (a round serves every neighbourhood at
-/// once; most need one or two), plus, per neighbourhood of k faces, about k^2 (its outline
-/// checked pair by pair, ears cut) to k^3 (each growth tried); memory in proportion to the
-/// faces around the seeds and a bit per written point.
+/// once; most need one or two), plus, per neighbourhood of k faces, about k^2 (ears cut,
+/// points put back, its outline checked pair by pair where the sides' eastings overlap) to
+/// k^3 (each growth tried, up to `MAX_REGION` faces; beyond, a try per eighth grown); memory
+/// in proportion to the faces around the seeds and a bit per written point.
 class WrittenFaceMend {
 public:
     /// A written point's plan position in thousandths: easting, northing.
@@ -58,8 +66,11 @@ public:
     /// Beside the kind: the face runs its corners 0, 2, 1.
     static constexpr std::uint8_t TURNED = 0x80;
 
-    /// Faces beyond which a neighbourhood is not grown further.
+    /// Faces beyond which a neighbourhood grows a ring at a time and is triangulated as the
+    /// constrained Delaunay triangulation of its points.
     static constexpr std::size_t MAX_REGION = 256;
+    /// Faces beyond which a neighbourhood is not grown further.
+    static constexpr std::size_t MAX_WIDE_REGION = 1 << 14;
 
     /// A neighbourhood: the faces it replaces (indices, ascending) and the faces that take
     /// their place, counter-clockwise as written.

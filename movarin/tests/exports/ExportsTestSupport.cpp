@@ -13,6 +13,8 @@
 #include "movarin/survey/TinItem.h"
 
 #include "orlin/core/Point.h"
+#include "orlin/core/PointSet.h"
+#include "orlin/util/PointSetToTin.h"
 #include "orlin/util/TriangleRun.h"
 
 #include <QAction>
@@ -96,6 +98,24 @@ tin::core::Tin sliverSurvey(double east, double north, int cells, unsigned seed)
                         points[static_cast<std::size_t>(run.corner(t, 2))]);
     }
     return tin;
+}
+
+tin::core::Tin stripTin(double offset, double width, bool varied, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> along(9.925, 10.075);
+    std::uniform_real_distribution<double> across(10.0, 10.0 + width);
+    std::uniform_real_distribution<double> height(4.0, 6.0);
+    tin::core::PointSet set;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{20.0, 0.0}, std::pair{20.0, 20.0}, std::pair{0.0, 20.0}}) {
+        set.addPoint(tin::core::Point(offset + x, offset + y, 5.0));
+    }
+    for (int k = 0; k < 300; ++k) {
+        const double x = along(rng);
+        const double y = across(rng);
+        set.addPoint(tin::core::Point(offset + x, offset + y, varied ? height(rng) : 5.0));
+    }
+    return tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
 }
 
 CheckerRun runChecker(const QString& script, const QStringList& arguments)

@@ -52,6 +52,13 @@ tin::core::Tin planeTin(const Plane& plane);
 /// (4 cells)², its outline 16 cells long; `seed` fixes the jitter.
 tin::core::Tin sliverSurvey(double east, double north, int cells, unsigned seed);
 
+/// 300 points at random in a strip 0.15 m long and `width` wide, lengthwise in the middle of
+/// a square frame of 20 m from (offset, offset), at the height 5 or, `varied`, between 4 and
+/// 6, triangulated with the frame's corners as Create TIN does (Delaunay, the frame its
+/// outline): plan area 400 m², outline 80 m. Rounding to millimetres folds most of the
+/// strip's triangles and the long ones fanning out from it; `seed` fixes the points.
+tin::core::Tin stripTin(double offset, double width, bool varied, unsigned seed);
+
 using CheckerRun = ScriptRun;
 
 /// Runs `python3` on the script of this folder with the arguments.

@@ -11,6 +11,8 @@
 #include "movarin/sections/ExportNumberFormat.h"
 #include "movarin/sections/GeoDataGroupItem.h"
 #include "movarin/shell/EditModeMainWindowModelRootItem.h"
+#include "movarin/survey/ReadOnlyTinItem.h"
+#include "movarin/survey/TinItem.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -284,6 +286,43 @@ TEST_F(LandXmlExportTest, EveryStageOfAProjectGivesAValidFileTrueToItsTins)
          QStringLiteral("differTp=+84.371")});
 }
 
+// Banks through vertices of a TIN at survey coordinates: the crossings computed from the
+// edges at a vertex differ in their last bits (a ten-billionth of a metre there), yet stand
+// at one station as written. The checker takes each station as written once, strictly
+// increasing.
+TEST_F(LandXmlExportTest, ABankThroughTinVerticesHasEachStationOnce)
+{
+    constexpr double EAST = 674500.0;
+    constexpr double NORTH = 1206700.0;
+    // A grid of 10.37 by 9.61 m cells from (0.123, 0.457), each cut by a diagonal: six
+    // edges meet at an inner node.
+    const auto x = [&](int i) { return EAST + 0.123 + 10.37 * i; };
+    const auto y = [&](int j) { return NORTH + 0.457 + 9.61 * j; };
+    std::vector<std::shared_ptr<tin::core::Point>> nodes;
+    for (int j = 0; j <= 4; ++j) {
+        for (int i = 0; i <= 4; ++i) {
+            nodes.push_back(std::make_shared<tin::core::Point>(x(i), y(j), 5.0 + 0.1 * i + 0.03 * j));
+        }
+    }
+    tin::core::Tin tin;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const auto node = [&](int di, int dj) { return nodes[static_cast<std::size_t>((j + dj) * 5 + i + di)]; };
+            tin.addTriangle(node(0, 0), node(1, 0), node(1, 1));
+            tin.addTriangle(node(0, 0), node(1, 1), node(0, 1));
+        }
+    }
+    setTins(&tin, &tin);
+    GeoDataGroupItem* reference = geoGroup("referenceinformation");
+    // The left bank has a vertex at each of the nodes (1, 2), (2, 2) and (3, 1); the right
+    // bank runs along the cells' diagonals through the nodes (1, 1), (2, 2) and (3, 3).
+    attachPolyline(reference, QStringLiteral("1"),
+                   {{x(0) + 1.3, y(2) + 3.1}, {x(1), y(2)}, {x(2), y(2)}, {x(3), y(1)}, {x(4) - 0.7, y(3)}});
+    const double rise = 9.61 / 10.37;
+    attachPolyline(reference, QStringLiteral("4"), {{x(0) + 1.0, y(0) + rise}, {x(4) - 1.0, y(4) - rise}});
+    exportAndCheck(QStringLiteral("banks.xml"));
+}
+
 // Edited TINs hold what a reader that builds a triangulation from the file stumbles on:
 // clockwise triangles, vertices that fall together at millimetre precision, slivers of no
 // written area or folded over their neighbours, and vertical walls. Each surface is written as
@@ -354,6 +393,49 @@ TEST_F(LandXmlExportTest, ASurveyWhoseSliversFoldAsWrittenIsExportedAsAValidTin)
     exportAndCheck(QStringLiteral("survey.xml"), {}, {},
                    {QStringLiteral("--area"), QStringLiteral("original=25600,640"), QStringLiteral("--area"),
                     QStringLiteral("designed=25600,640")});
+}
+
+// Strips of points a millimetre or so wide (`stripTin`), whose folds only the whole TIN
+// mends, with even and with varied heights, at survey coordinates and far out: valid TINs
+// as the checker sees them.
+TEST_F(LandXmlExportTest, StripsOfPointsAMillimetreWideAreExportedAsValidTins)
+{
+    const tin::core::Tin base = stripTin(674500.0, 0.0015, false, 3);
+    const tin::core::Tin edited = stripTin(6e6, 0.004, true, 2);
+    setTins(&base, &edited);
+    exportAndCheck(QStringLiteral("strips.xml"), {}, {},
+                   {QStringLiteral("--area"), QStringLiteral("original=400,80"), QStringLiteral("--area"),
+                    QStringLiteral("designed=400,80")});
+}
+
+// A TIN a millimetre and a half across whose outline as written runs back over itself: its
+// sliver on the outline, written on a line, is mended by no neighbourhood. The file is
+// written, and the export says it is not valid, as the checker finds.
+TEST_F(LandXmlExportTest, ASurfaceThatCannotBeMendedIsExportedWithAWarning)
+{
+    const tin::core::Tin base = planeTin(Plane{1.0, 0.0, 0.0});
+    // Written (100.002, 100.002), (100.002, 100.003), (100.002, 100.001), (100.003, 100.001):
+    // the first triangle's corners on the line x = 100.002.
+    const auto at = [](double x, double y) { return std::make_shared<tin::core::Point>(100.0 + x, 100.0 + y, 5.0); };
+    const auto p1 = at(0.0022, 0.0022), p2 = at(0.0016, 0.0028), p3 = at(0.0020, 0.0014), p4 = at(0.0028, 0.0008);
+    tin::core::Tin tiny;
+    tiny.addTriangle(p1, p2, p3);
+    tiny.addTriangle(p1, p3, p4);
+    setTins(&base, &tiny);
+    const QString file = scratch(QStringLiteral("folded.xml"));
+    m_script.clearRecords();
+    exportTo(file);
+    const auto boxes = m_script.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("LandXML exported to %1, but its surface \"designed\" is not a valid TIN: rounding to "
+                             "millimetres folds triangles over one another where they could not be mended.")
+                  .arg(QDir::toNativeSeparators(file)));
+    const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, saveProject()});
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("surface original: "))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("FAIL surface designed"))) << run.output.toStdString();
 }
 
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
@@ -512,7 +594,7 @@ TEST_F(LandXmlExportTest, ProfilesKeepSixSignificantDigits)
 
 // Not by permissions (the tests may run as root): a folder that does not exist, a device that
 // takes no byte, a surface point too far out to be written exactly, and a number that cannot
-// be written half way through the document.
+// be written half way through the document. The points keep their ids.
 TEST_F(LandXmlExportTest, AFailedWriteSaysSoAndLeavesTheEarlierFile)
 {
     const tin::core::Tin tin = planeTin(Plane{1.0, 0.0, 0.0});
@@ -535,13 +617,27 @@ TEST_F(LandXmlExportTest, AFailedWriteSaysSoAndLeavesTheEarlierFile)
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         failsWith(QStringLiteral("/dev/full"));
     }
-    // A surface point 2·10^15 m out, where thousandths are no longer exact in a double.
+    // A surface point 2·10^15 m out, where thousandths are no longer exact in a double: the
+    // ids of both TINs' points as they were, though the base TIN is written first.
     tin::core::Tin far;
     far.addTriangle(std::make_shared<tin::core::Point>(0.0, 0.0, 1.0),
                     std::make_shared<tin::core::Point>(2e15, 0.0, 1.0),
                     std::make_shared<tin::core::Point>(0.0, 1.0, 1.0));
     setTins(&tin, &far);
+    const std::vector<const tin::core::Tin*> tins{root()->baseTinItem()->tin(), root()->tinItem()->tin()};
+    std::vector<int> ids;
+    for (const tin::core::Tin* t : tins) {
+        t->forEachPoint([&](tin::core::Point& p) {
+            p.setId(5000 + 3 * static_cast<int>(ids.size()));
+            ids.push_back(p.id());
+        });
+    }
     failsWith(good);
+    std::vector<int> after;
+    for (const tin::core::Tin* t : tins) {
+        t->forEachPoint([&](tin::core::Point& p) { after.push_back(p.id()); });
+    }
+    EXPECT_EQ(after, ids);
     setTins(&tin, &tin);
     addSection(QStringLiteral("broken"), QPointF(0.0, 0.0),
                QPointF(std::numeric_limits<double>::infinity(), 5.0));

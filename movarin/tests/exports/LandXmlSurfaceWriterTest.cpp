@@ -10,7 +10,9 @@
 #include "movarin/sections/LandXmlSurfaceWriter.h"
 
 #include "orlin/core/Point.h"
+#include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/util/PointSetToTin.h"
 
 #include <geos/geom/CoordinateArraySequence.h>
 #include <geos/geom/GeometryFactory.h>
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -256,10 +259,53 @@ TEST(LandXmlSurfaceWriterTest, ASurveyFullOfSliversIsWrittenAsAValidTin)
     const tin::core::Tin tin = sliverSurvey(EAST, NORTH, 100, 73);
     const Written written(tin, 160000.0, 1600.0);
     EXPECT_GT(written.summary.mended, 100u);
+    // Each staked point stands by the middle of its segment, within a millimetre: its sliver,
+    // folded or flat as written, is mended with the one triangle across the segment, the
+    // fewest it can be mended with.
+    EXPECT_EQ(written.summary.replacedTriangles, 2 * written.summary.mended);
     EXPECT_EQ(written.check.points, static_cast<std::size_t>(tin.pointCount()));
     std::cout << "survey of " << tin.pointCount() << " points: " << written.summary.mended
               << " neighbourhoods mended (" << written.summary.replacedTriangles << " triangles), "
               << written.summary.droppedPoints << " points left unused" << std::endl;
+}
+
+// Points in a strip a millimetre or a few wide (`stripTin`): rounding folds most of the
+// strip's triangles and the long ones fanning out from it, so that only a neighbourhood of
+// hundreds of faces, the whole TIN, has a simple outline as written. Every strip is written
+// as a valid TIN, at the origin, at survey coordinates and far out.
+TEST(LandXmlSurfaceWriterTest, AStripOfPointsAMillimetreWideIsWrittenAsAValidTin)
+{
+    for (const double offset : {0.0, 674500.0, 6e6}) {
+        for (const double width : {0.001, 0.0015, 0.002, 0.004}) {
+            for (unsigned seed = 1; seed <= 4; ++seed) {
+                SCOPED_TRACE("offset " + std::to_string(offset) + ", width " + std::to_string(width) + ", seed "
+                             + std::to_string(seed));
+                const Written written(stripTin(offset, width, seed % 2 == 0, seed), 400.0, 80.0);
+            }
+        }
+    }
+}
+
+// Twenty points within 6 mm of each node of a 2 m grid, triangulated as Create TIN does:
+// rounding folds triangles inside the clusters, and some of their neighbourhoods hold points
+// that are no corner of their outline, which go back into the new faces.
+TEST(LandXmlSurfaceWriterTest, ClustersOfPointsAFewMillimetresApartAreWrittenAsAValidTin)
+{
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> near(-0.006, 0.006);
+    tin::core::PointSet set;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{26.0, 0.0}, std::pair{26.0, 26.0}, std::pair{0.0, 26.0}}) {
+        set.addPoint(tin::core::Point(x, y, 5.0));
+    }
+    for (int i = 1; i < 13; ++i) {
+        for (int j = 1; j < 13; ++j) {
+            for (int k = 0; k < 20; ++k) {
+                set.addPoint(tin::core::Point(2.0 * i + near(rng), 2.0 * j + near(rng), 5.0));
+            }
+        }
+    }
+    const Written written(tin::util::PointSetToTin::convertCleanPointSet(set, false, false), 676.0, 104.0);
+    EXPECT_GT(written.summary.mended, 100u);
 }
 
 // The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),

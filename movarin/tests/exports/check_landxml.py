@@ -35,8 +35,8 @@ Checks:
   and "<name> designed" at station s, each with a `PntList2D` exactly when the section
   lengthened by its own length beyond both ends meets that TIN: an even count of numbers,
   L ascending within [-length, 2·length], every (L, H) on the TIN at S + L·u;
-- "lb" and "rb": length the polyline's, one `Line` per segment, `PVI` stations ascending in
-  [0, length], each on the edited TIN at its point along the polyline, and one at every
+- "lb" and "rb": length the polyline's, one `Line` per segment, `PVI` stations strictly
+  increasing as written (no station twice) in [0, length], each on the edited TIN at its point along the polyline, and one at every
   vertex that lies on the TIN;
 - per surface ("original": base TIN, "designed": edited TIN): `Definition` exactly when the
   TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written
@@ -341,8 +341,9 @@ def check_bank(alignments, code, name, vertices, tin):
     check_lines(alignment, vertices, None, code)
     found = pvis(alignment, name + "_profile", code)
     marks = [s for s, _ in found]
-    if marks != sorted(marks):
-        fail("%s: stations not ascending" % code)
+    for before, after in zip(marks, marks[1:]):
+        if round(after * 1000) <= round(before * 1000):
+            fail("%s: station %.3f after %.3f: the stations do not strictly increase" % (code, after, before))
     for station, z in found:
         if not -1e-9 <= station <= stations[-1] + LENGTH_TOLERANCE:
             fail("%s: station %.3f outside [0, %.3f]" % (code, station, stations[-1]))

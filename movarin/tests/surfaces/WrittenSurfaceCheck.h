@@ -87,7 +87,8 @@ struct WrittenSurfaceCheck {
             *summary = written;
         }
         WrittenSurfaceCheck check = of(buffer.data());
-        if (check.fault.empty()) {
+        // Without a `Definition` there is nothing to compare.
+        if (check.fault.empty() && check.points > 0) {
             check.compareWith(tin);
         }
         for (const auto& [p, id] : ids) {
