@@ -2,6 +2,7 @@
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/util/PlanOverlapCheck.h"
 
 #include <geos/algorithm/Orientation.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tin::io {
 
@@ -45,17 +47,30 @@ bool standsVertical(const Corners& c)
     return tin::util::PlanOverlapCheck::standsVertical(x, y, z);
 }
 
+// The float the writer stores for `value`, as a double. The float is stored and read back
+// through a volatile object: a cast there and back alone was folded away by an optimiser
+// (GCC 12 at -O3 vectorised it into nothing for one coordinate of three).
+double asWritten(double value)
+{
+    volatile float stored = static_cast<float>(value);
+    return stored;
+}
+
 } // namespace
 
 StlNarrowing::Report StlNarrowing::measure(const tin::core::Tin& tin)
 {
     // The writer lists a facet's corners from the first, the other two swapped when the
     // triangle faces down (StlFacet). Neither orientation changes nor the vertical measure,
-    // whose sums and products from the first corner only change sign, so the triangle's
-    // own order serves.
+    // whose sums and products from the first corner only change sign, nor the plan check,
+    // so the triangle's own order serves.
+    const auto& triangles = tin.allTriangles();
     Report report;
-    for (const auto& triangle : tin.allTriangles()) {
-        ++report.facets;
+    report.facets = triangles.size();
+    // The facets as written that have an area in plan, nine floats each: what the open checks.
+    std::vector<float, tin::support::LargeTableAllocatorT<float>> written(9 * triangles.size());
+    std::size_t kept = 0;
+    for (const auto& triangle : triangles) {
         Corners exact;
         Corners narrowed;
         for (int i = 0; i < 3; ++i) {
@@ -65,24 +80,33 @@ StlNarrowing::Report StlNarrowing::measure(const tin::core::Tin& tin)
             exact[i][2] = p.elevation();
             double shift = 0.0;
             for (int k = 0; k < 3; ++k) {
-                // As the writer narrows it.
-                narrowed[i][k] = static_cast<double>(static_cast<float>(exact[i][k]));
+                narrowed[i][k] = asWritten(exact[i][k]);
                 const double d = narrowed[i][k] - exact[i][k];
                 shift += d * d;
             }
             report.largestShift = std::max(report.largestShift, std::sqrt(shift));
         }
+        const int after = orientation(narrowed);
+        if (after != 0) {
+            float* facet = written.data() + 9 * kept++;
+            for (int i = 0; i < 3; ++i) {
+                for (int k = 0; k < 3; ++k) {
+                    facet[3 * i + k] = static_cast<float>(narrowed[i][k]); // exact: a float already
+                }
+            }
+        }
         const int before = orientation(exact);
         if (before == 0 || standsVertical(exact)) {
             continue; // no surface in the TIN either
         }
-        const int after = orientation(narrowed);
         if (after == 0 || standsVertical(narrowed)) {
             ++report.flattened;
         } else if (after != before) {
             ++report.turned;
         }
     }
+    report.refusedOnOpen =
+        tin::util::PlanOverlapCheck::findInFacets(written.data(), kept).fault != tin::util::PlanOverlapCheck::Fault::None;
     return report;
 }
 

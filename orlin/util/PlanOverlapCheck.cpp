@@ -3,6 +3,7 @@
 #include "orlin/core/Point.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/TriangleSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,89 +18,83 @@ namespace util {
 
 namespace {
 
+bool finite(const double x[3], const double y[3], const double z[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(x[k]) || !std::isfinite(y[k]) || !std::isfinite(z[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Twice the signed area of a, b, c in plan (positive counter-clockwise).
 double orient(double ax, double ay, double bx, double by, double cx, double cy)
 {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-// The search over one TIN: the plan corners of the triangles that have an interior, a grid
-// of cells each listing the triangles that meet it, and the pairs within each cell.
+// The search over a list of facets: the plan corners of those that have an interior, a grid
+// of cells each listing the facets that meet it, and the pairs within each cell. Facets are
+// added one at a time under the caller's number for each.
 class Search {
 public:
-    explicit Search(core::Tin const& tin) : m_tin(tin) {}
+    static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
 
-    PlanOverlapCheck::Finding run()
+    // Room for `count` facets.
+    void reserve(std::size_t count)
     {
-        PlanOverlapCheck::Finding finding;
-        if (core::Triangle const* vertical = collect()) {
-            finding.fault = PlanOverlapCheck::Fault::Vertical;
-            finding.first = held(vertical);
-            return finding;
+        if (count > (NONE - 4096) / FILINGS_PER_TRIANGLE) {
+            throw std::length_error("PlanOverlapCheck: too many triangles");
         }
-        if (m_triangles.size() < 2) {
-            return finding;
+        m_sources.reserve(count);
+        m_corners.reserve(6 * count);
+        m_area.reserve(count);
+    }
+
+    // Adds the facet of these corners as number `source`; false, adding nothing, when it
+    // stands vertical. A facet whose corners are collinear in space has no interior and is
+    // not compared.
+    bool add(const double x[3], const double y[3], const double z[3], std::uint32_t source)
+    {
+        if (PlanOverlapCheck::standsVertical(x, y, z)) {
+            return false;
+        }
+        const double plan = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if (plan == 0.0) {
+            return true;
+        }
+        m_sources.push_back(source);
+        m_area.push_back(plan);
+        for (int k = 0; k < 3; ++k) {
+            m_corners.push_back(x[k]);
+            m_corners.push_back(y[k]);
+        }
+        return true;
+    }
+
+    // The numbers of the first two facets found to overlap, or (NONE, NONE).
+    std::pair<std::uint32_t, std::uint32_t> run()
+    {
+        if (m_sources.size() < 2) {
+            return {NONE, NONE};
         }
         chooseGrid();
         file();
         const std::pair<std::uint32_t, std::uint32_t> pair = firstOverlap();
-        if (pair.first != NONE) {
-            finding.fault = PlanOverlapCheck::Fault::Overlap;
-            finding.first = held(m_triangles[pair.first]);
-            finding.second = held(m_triangles[pair.second]);
+        if (pair.first == NONE) {
+            return pair;
         }
-        return finding;
+        return {m_sources[pair.first], m_sources[pair.second]};
     }
 
 private:
-    static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
     // Cells over the TIN's box, per triangle compared.
     static constexpr double CELLS_PER_TRIANGLE = 2.0;
     // Filings per triangle beyond which the cells are made coarser.
     static constexpr std::size_t FILINGS_PER_TRIANGLE = 32;
     // Triangles whose extents give the cell size.
     static constexpr std::size_t SAMPLE = 4096;
-
-    // Copies the plan corners of every triangle with an interior; the first vertical
-    // triangle met, or null.
-    core::Triangle const* collect()
-    {
-        const std::size_t count = m_tin.allTriangles().size();
-        if (count > (NONE - 4096) / FILINGS_PER_TRIANGLE) {
-            throw std::length_error("PlanOverlapCheck: too many triangles");
-        }
-        m_triangles.reserve(count);
-        m_corners.reserve(6 * count);
-        m_area.reserve(count);
-        for (std::shared_ptr<core::Triangle> const& triangle : m_tin.allTriangles()) {
-            double x[3], y[3], z[3];
-            bool finite = true;
-            for (int k = 0; k < 3; ++k) {
-                core::Point const& p = *triangle->point(k);
-                x[k] = p.x();
-                y[k] = p.y();
-                z[k] = p.elevation();
-                finite = finite && std::isfinite(x[k]) && std::isfinite(y[k]) && std::isfinite(z[k]);
-            }
-            if (!finite) {
-                continue;
-            }
-            if (PlanOverlapCheck::standsVertical(x, y, z)) {
-                return triangle.get();
-            }
-            const double plan = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-            if (plan == 0.0) {
-                continue; // collinear in space: no interior
-            }
-            m_triangles.push_back(triangle.get());
-            m_area.push_back(plan);
-            for (int k = 0; k < 3; ++k) {
-                m_corners.push_back(x[k]);
-                m_corners.push_back(y[k]);
-            }
-        }
-        return nullptr;
-    }
 
     void box(std::size_t t, double* x0, double* y0, double* x1, double* y1) const
     {
@@ -114,7 +109,7 @@ private:
     // per triangle over the box of all.
     void chooseGrid()
     {
-        const std::size_t n = m_triangles.size();
+        const std::size_t n = m_sources.size();
         double xMax = 0.0, yMax = 0.0;
         std::vector<double> extents;
         extents.reserve(std::min(n, 2 * SAMPLE));
@@ -145,7 +140,7 @@ private:
         setCell(m_cell);
     }
 
-    double maxCells() const { return CELLS_PER_TRIANGLE * static_cast<double>(m_triangles.size()) + 64.0; }
+    double maxCells() const { return CELLS_PER_TRIANGLE * static_cast<double>(m_sources.size()) + 64.0; }
 
     // Takes cells of the given size, or larger ones where they would be too many.
     void setCell(double cell)
@@ -246,7 +241,7 @@ private:
     // such as a solid's base, across all cells), the cells are made coarser first.
     void file()
     {
-        const std::size_t n = m_triangles.size();
+        const std::size_t n = m_sources.size();
         const std::size_t budget = FILINGS_PER_TRIANGLE * n + 4096;
         for (;;) {
             // Each cell's count, then (summed) its end.
@@ -411,18 +406,8 @@ private:
         return sharedArea(a, b) > PlanOverlapCheck::OVERLAP_RATIO * smaller;
     }
 
-    std::shared_ptr<core::Triangle> held(core::Triangle const* triangle) const
-    {
-        for (std::shared_ptr<core::Triangle> const& t : m_tin.allTriangles()) {
-            if (t.get() == triangle) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
-
-    core::Tin const& m_tin;
-    std::vector<core::Triangle const*> m_triangles;
+    // The caller's number of each compared facet.
+    std::vector<std::uint32_t> m_sources;
     // x, y of each compared triangle's three corners in its own order.
     std::vector<double> m_corners;
     // Twice each compared triangle's signed plan area.
@@ -440,6 +425,12 @@ private:
     std::vector<std::uint32_t> m_cellTriangles;
 };
 
+// The TIN's triangle in `triangles`' slot `slot`, shared.
+std::shared_ptr<core::Triangle> held(core::TriangleSet const& triangles, std::uint32_t slot)
+{
+    return *triangles.find(triangles.slotAt(slot));
+}
+
 }  // namespace
 
 bool PlanOverlapCheck::standsVertical(const double x[3], const double y[3], const double z[3])
@@ -454,7 +445,67 @@ bool PlanOverlapCheck::standsVertical(const double x[3], const double y[3], cons
 
 PlanOverlapCheck::Finding PlanOverlapCheck::find(core::Tin const& tin)
 {
-    return Search(tin).run();
+    // Facets are numbered by their slots in the triangle set.
+    core::TriangleSet const& triangles = tin.allTriangles();
+    Search search;
+    search.reserve(triangles.size());
+    Finding finding;
+    for (std::size_t slot = 0; slot < triangles.slotCount(); ++slot) {
+        core::Triangle const* triangle = triangles.slotAt(slot);
+        if (!triangle) {
+            continue;
+        }
+        double x[3], y[3], z[3];
+        for (int k = 0; k < 3; ++k) {
+            core::Point const& p = *triangle->point(k);
+            x[k] = p.x();
+            y[k] = p.y();
+            z[k] = p.elevation();
+        }
+        if (!finite(x, y, z)) {
+            continue;
+        }
+        if (!search.add(x, y, z, static_cast<std::uint32_t>(slot))) {
+            finding.fault = Fault::Vertical;
+            finding.first = held(triangles, static_cast<std::uint32_t>(slot));
+            return finding;
+        }
+    }
+    const std::pair<std::uint32_t, std::uint32_t> pair = search.run();
+    if (pair.first != Search::NONE) {
+        finding.fault = Fault::Overlap;
+        finding.first = held(triangles, pair.first);
+        finding.second = held(triangles, pair.second);
+    }
+    return finding;
+}
+
+PlanOverlapCheck::FacetFinding PlanOverlapCheck::findInFacets(const float* corners, std::size_t count)
+{
+    Search search;
+    search.reserve(count);
+    FacetFinding finding;
+    for (std::size_t facet = 0; facet < count; ++facet) {
+        const float* c = corners + 9 * facet;
+        const double x[3] = {c[0], c[3], c[6]};
+        const double y[3] = {c[1], c[4], c[7]};
+        const double z[3] = {c[2], c[5], c[8]};
+        if (!finite(x, y, z)) {
+            continue;
+        }
+        if (!search.add(x, y, z, static_cast<std::uint32_t>(facet))) {
+            finding.fault = Fault::Vertical;
+            finding.first = finding.second = facet;
+            return finding;
+        }
+    }
+    const std::pair<std::uint32_t, std::uint32_t> pair = search.run();
+    if (pair.first != Search::NONE) {
+        finding.fault = Fault::Overlap;
+        finding.first = pair.first;
+        finding.second = pair.second;
+    }
+    return finding;
 }
 
 bool PlanOverlapCheck::isSingleValued(core::Tin const& tin)

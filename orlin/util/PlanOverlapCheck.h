@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace tin {
@@ -35,6 +36,9 @@ namespace util {
 // separates them, and only when none does their shared area (one clipped by the other).
 // Vertical triangles are looked for first; the search stops at the first fault.
 //
+// The same check runs over facets given by their corners alone (findInFacets), such as the
+// floats a binary STL file holds, without making a TIN of them.
+//
 // Cost: linear in the triangles for a TIN of ordinary shape, about 0.3 s per million
 // triangles (half of an STL read of them; bench_plan_overlap), also for a narrow strip across
 // a large empty box; a triangle spanning many cells costs in proportion to the triangles
@@ -64,6 +68,20 @@ public:
 
     // The first fault found, or Fault::None.
     static Finding find(core::Tin const& tin);
+
+    struct FacetFinding {
+        Fault fault = Fault::None;
+        // The vertical facet (both), or the two that overlap, by their places in the list.
+        std::size_t first = 0;
+        std::size_t second = 0;
+    };
+
+    // The first fault among `count` facets whose corners `corners` holds, nine numbers a
+    // facet: x, y and elevation of its first corner, then of the second and the third, as a
+    // binary STL facet holds them. The STL open leaves out the facets that have no area in
+    // plan before it checks the rest; a caller asking what the open would find leaves them
+    // out too (here such a facet stands vertical unless its corners are collinear in space).
+    static FacetFinding findInFacets(const float* corners, std::size_t count);
     static bool isSingleValued(core::Tin const& tin);
 };
 
