@@ -4,11 +4,14 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/core/TriangleSet.h"
+#include "orlin/support/BlockWork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -50,6 +53,7 @@ public:
         m_sources.reserve(count);
         m_corners.reserve(6 * count);
         m_area.reserve(count);
+        m_boxes.reserve(4 * count);
     }
 
     // Adds the facet of these corners as number `source`; false, adding nothing, when it
@@ -70,6 +74,8 @@ public:
             m_corners.push_back(x[k]);
             m_corners.push_back(y[k]);
         }
+        m_boxes.insert(m_boxes.end(), {std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}),
+                                       std::max({x[0], x[1], x[2]}), std::max({y[0], y[1], y[2]})});
         return true;
     }
 
@@ -95,15 +101,11 @@ private:
     static constexpr std::size_t FILINGS_PER_TRIANGLE = 32;
     // Triangles whose extents give the cell size.
     static constexpr std::size_t SAMPLE = 4096;
+    // Cells a thread looks at in one go.
+    static constexpr std::size_t CELL_BLOCK = 1 << 14;
 
-    void box(std::size_t t, double* x0, double* y0, double* x1, double* y1) const
-    {
-        const double* c = &m_corners[6 * t];
-        *x0 = std::min({c[0], c[2], c[4]});
-        *x1 = std::max({c[0], c[2], c[4]});
-        *y0 = std::min({c[1], c[3], c[5]});
-        *y1 = std::max({c[1], c[3], c[5]});
-    }
+    // Triangle t's box: x0, y0, x1, y1.
+    const double* boxOf(std::size_t t) const { return &m_boxes[4 * t]; }
 
     // Cells about the median triangle's size, and no more of them than CELLS_PER_TRIANGLE
     // per triangle over the box of all.
@@ -115,8 +117,8 @@ private:
         extents.reserve(std::min(n, 2 * SAMPLE));
         const std::size_t step = std::max<std::size_t>(1, n / SAMPLE);
         for (std::size_t t = 0; t < n; ++t) {
-            double x0, y0, x1, y1;
-            box(t, &x0, &y0, &x1, &y1);
+            const double* b = boxOf(t);
+            const double x0 = b[0], y0 = b[1], x1 = b[2], y1 = b[3];
             if (t == 0) {
                 m_x0 = x0, m_y0 = y0, xMax = x1, yMax = y1;
             } else {
@@ -157,23 +159,29 @@ private:
         // Wider than any rounding of the band and cell arithmetic, so that a triangle is
         // filed in every cell it meets (and perhaps a neighbour more).
         m_pad = 1e-6 * m_cell + 1e-12 * m_magnitude;
+        m_spans.resize(m_sources.size());
+        for (std::size_t t = 0; t < m_spans.size(); ++t) {
+            const double* b = boxOf(t);
+            m_spans[t] = spanOf(b[0], b[1], b[2], b[3]);
+        }
     }
 
-    std::int64_t column(double x) const
+    std::int32_t column(double x) const
     {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((x - m_x0) / m_cell)), 0,
-                                        m_columns - 1);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(std::floor((x - m_x0) / m_cell)), 0, m_columns - 1));
     }
 
-    std::int64_t row(double y) const
+    std::int32_t row(double y) const
     {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((y - m_y0) / m_cell)), 0,
-                                        m_rows - 1);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(std::floor((y - m_y0) / m_cell)), 0, m_rows - 1));
     }
 
-    // The cells of triangle t's box (closed, padded): first and last column and row.
+    // The cells of a triangle's box (closed, padded): first and last column and row. The
+    // cells are fewer than 2^31 (see reserve).
     struct Span {
-        std::int64_t c0, c1, r0, r1;
+        std::int32_t c0, c1, r0, r1;
         // Filed in every cell of its box: it spans at most two columns and two rows, where
         // the triangle itself misses at most one of them.
         bool whole() const { return c1 - c0 <= 1 && r1 - r0 <= 1; }
@@ -191,9 +199,9 @@ private:
     void forEachCell(std::size_t t, Visit&& visit) const
     {
         const double* c = &m_corners[6 * t];
-        double bx0, by0, bx1, by1;
-        box(t, &bx0, &by0, &bx1, &by1);
-        const Span span = spanOf(bx0, by0, bx1, by1);
+        const double* b = boxOf(t);
+        const double by0 = b[1], by1 = b[3];
+        const Span span = m_spans[t];
         for (std::int64_t r = span.r0; r <= span.r1; ++r) {
             std::int64_t c0 = span.c0, c1 = span.c1;
             if (!span.whole() && span.r0 != span.r1) {
@@ -271,49 +279,54 @@ private:
         }
     }
 
-    // The first pair of triangles sharing a cell that overlap, or (NONE, NONE). Two
-    // triangles filed by their whole boxes are compared only in the first cell both boxes
-    // meet (both are filed there); a pair of which one was filed row by row, in every cell
-    // they share.
+    // A pair of triangles sharing a cell that overlap, or (NONE, NONE). Two triangles filed
+    // by their whole boxes are compared only in the first cell both boxes meet (both are filed
+    // there); a pair of which one was filed row by row, in every cell they share. The cells
+    // are looked at in blocks side by side; the search stops at the first pair any finds.
     std::pair<std::uint32_t, std::uint32_t> firstOverlap() const
     {
-        struct Entry {
-            std::uint32_t t;
-            double x0, y0, x1, y1;
-            Span span;
-        };
-        std::vector<Entry> entries;
         const std::size_t cells = m_cellStart.size() - 1;
-        for (std::size_t cell = 0; cell < cells; ++cell) {
-            const std::uint32_t* begin = m_cellTriangles.data() + m_cellStart[cell];
-            const std::uint32_t* end = m_cellTriangles.data() + m_cellStart[cell + 1];
-            if (end - begin < 2) {
-                continue;
+        std::atomic<bool> found{false};
+        std::mutex result;
+        std::pair<std::uint32_t, std::uint32_t> pair{NONE, NONE};
+        support::BlockWork(cells, CELL_BLOCK, 4 * CELL_BLOCK, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t cell = begin; cell < end && !found.load(std::memory_order_relaxed); ++cell) {
+                const std::pair<std::uint32_t, std::uint32_t> inCell = overlapIn(cell);
+                if (inCell.first != NONE) {
+                    const std::lock_guard<std::mutex> lock(result);
+                    if (!found.exchange(true)) {
+                        pair = inCell;
+                    }
+                }
             }
-            entries.clear();
-            for (const std::uint32_t* t = begin; t != end; ++t) {
-                Entry e;
-                e.t = *t;
-                box(*t, &e.x0, &e.y0, &e.x1, &e.y1);
-                e.span = spanOf(e.x0, e.y0, e.x1, e.y1);
-                entries.push_back(e);
-            }
-            const auto column = static_cast<std::int64_t>(cell % static_cast<std::size_t>(m_columns));
-            const auto row = static_cast<std::int64_t>(cell / static_cast<std::size_t>(m_columns));
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const Entry& a = entries[i];
-                for (std::size_t j = i + 1; j < entries.size(); ++j) {
-                    const Entry& b = entries[j];
-                    if (a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0) {
-                        continue;
-                    }
-                    if (a.span.whole() && b.span.whole() &&
-                        (std::max(a.span.c0, b.span.c0) != column || std::max(a.span.r0, b.span.r0) != row)) {
-                        continue;
-                    }
-                    if (overlap(a.t, b.t)) {
-                        return {a.t, b.t};
-                    }
+        }).finish();
+        return pair;
+    }
+
+    // The first pair of overlapping triangles among those of one cell that are compared there.
+    std::pair<std::uint32_t, std::uint32_t> overlapIn(std::size_t cell) const
+    {
+        const std::uint32_t* begin = m_cellTriangles.data() + m_cellStart[cell];
+        const std::uint32_t* end = m_cellTriangles.data() + m_cellStart[cell + 1];
+        if (end - begin < 2) {
+            return {NONE, NONE};
+        }
+        const auto column = static_cast<std::int32_t>(cell % static_cast<std::size_t>(m_columns));
+        const auto row = static_cast<std::int32_t>(cell / static_cast<std::size_t>(m_columns));
+        for (const std::uint32_t* i = begin; i != end; ++i) {
+            const double* a = boxOf(*i);
+            const Span& as = m_spans[*i];
+            for (const std::uint32_t* j = i + 1; j != end; ++j) {
+                const double* b = boxOf(*j);
+                if (a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1]) {
+                    continue;
+                }
+                const Span& bs = m_spans[*j];
+                if (as.whole() && bs.whole() && (std::max(as.c0, bs.c0) != column || std::max(as.r0, bs.r0) != row)) {
+                    continue;
+                }
+                if (overlap(*i, *j)) {
+                    return {*i, *j};
                 }
             }
         }
@@ -412,6 +425,9 @@ private:
     std::vector<double> m_corners;
     // Twice each compared triangle's signed plan area.
     std::vector<double> m_area;
+    // Each compared triangle's box, four numbers (boxOf), and its cells.
+    std::vector<double> m_boxes;
+    std::vector<Span> m_spans;
     double m_x0 = 0.0;
     double m_y0 = 0.0;
     double m_width = 0.0;
@@ -438,6 +454,12 @@ bool PlanOverlapCheck::standsVertical(const double x[3], const double y[3], cons
     const double ux = x[1] - x[0], uy = y[1] - y[0], uz = z[1] - z[0];
     const double vx = x[2] - x[0], vy = y[2] - y[0], vz = z[2] - z[0];
     const double plan = ux * vy - uy * vx;
+    // Nearly always the plan area is plainly above its share of the area in space: the
+    // product of the sides' 1-norms bounds the latter, the factor 2 leaves room for rounding.
+    const double bound = (std::abs(ux) + std::abs(uy) + std::abs(uz)) * (std::abs(vx) + std::abs(vy) + std::abs(vz));
+    if (std::abs(plan) > 2.0 * VERTICAL_RATIO * bound) {
+        return false;
+    }
     const double space = std::sqrt((uy * vz - uz * vy) * (uy * vz - uz * vy) +
                                    (uz * vx - ux * vz) * (uz * vx - ux * vz) + plan * plan);
     return std::abs(plan) < VERTICAL_RATIO * space;
