@@ -9,6 +9,7 @@
 #include "orlin/io/StlNarrowing.h"
 #include "orlin/io/StlTinExporter.h"
 #include "orlin/io/StlTinImporter.h"
+#include "orlin/support/LaneThreads.h"
 #include "orlin/util/PlanOverlapCheck.h"
 
 #include <geos/geom/Coordinate.h>
@@ -275,6 +276,34 @@ TEST(StlNarrowingTest, CornerRoundedIntoAFacetNotItsNeighbourMakesTheOpenRefuseT
     }
     const Tin back = StlTinImporter().importTin(iotest::scratchFile("rounded-into.stl").c_str());
     EXPECT_EQ(tin::util::PlanOverlapCheck::find(back).fault, tin::util::PlanOverlapCheck::Fault::Overlap);
+}
+
+// A grid of 80,000 facets 1,100 km out, its corners floats already, and beside it the two facets
+// above, last in the TIN: the triangles and the plan check's cells are taken in blocks, side by
+// side where there are threads, and every block counts.
+TEST(StlNarrowingTest, LargeTinGivesTheSameReportOnOneThreadAndOnThree) {
+    const double x = 1100000.0, y = 1100000.0;
+    Tin tin;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 200; ++j) {
+            const auto at = [&](int u, int v) { return Point(x + u, y + v, 0.5 * ((u + v) % 3)); };
+            tin.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            tin.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    const std::size_t gridFacets = tin.allTriangles().size();
+    tin.addTriangle(Point(x, y - 10.0, 1.0), Point(x + 2.0, y - 12.0, 1.0), Point(x + 4.0, y - 9.875, 1.0));
+    tin.addTriangle(Point(x + 0.25, y - 9.942, 2.0), Point(x + 1.5, y - 9.0, 2.0), Point(x - 1.0, y - 9.0, 2.0));
+    for (const int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        tin::support::LaneThreads::setForTests(threads);
+        const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+        tin::support::LaneThreads::setForTests(-1);
+        EXPECT_EQ(report.facets, gridFacets + 2);
+        EXPECT_EQ(report.turned + report.flattened, 0u);
+        EXPECT_TRUE(report.refusedOnOpen);
+        EXPECT_NEAR(report.largestShift, 0.058, 1e-6);
+    }
 }
 
 // A steep sliver 1,100 km east: 1.4 m long, its middle corner 0.1 um off the line of the
