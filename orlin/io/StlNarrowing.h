@@ -34,7 +34,7 @@ namespace tin::io {
 ///
 /// Stateless. Cost: one pass over the triangles, two orientation tests each (GEOS's fast
 /// filter settles most), then the plan check of the floats (see `PlanOverlapCheck`); about
-/// 130 bytes per triangle while it runs.
+/// 170 bytes per triangle while it runs.
 class StlNarrowing {
 public:
     StlNarrowing() = delete;

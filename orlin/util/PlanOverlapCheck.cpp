@@ -182,8 +182,7 @@ private:
     // cells are fewer than 2^31 (see reserve).
     struct Span {
         std::int32_t c0, c1, r0, r1;
-        // Filed in every cell of its box: it spans at most two columns and two rows, where
-        // the triangle itself misses at most one of them.
+        // Small: filed once, at home in its first cell (see file).
         bool whole() const { return c1 - c0 <= 1 && r1 - r0 <= 1; }
     };
 
@@ -244,54 +243,86 @@ private:
         }
     }
 
-    // Counting pass, prefix sums, filling pass: every cell's list in one array. Where the
-    // triangles would be filed more than FILINGS_PER_TRIANGLE times each (a few huge ones,
-    // such as a solid's base, across all cells), the cells are made coarser first.
+    // Where the triangles are filed, each cell's list a slice of one array (CSR).
+    struct Lists {
+        std::vector<std::uint32_t> start;
+        std::vector<std::uint32_t> triangles;
+
+        // The triangles filed in a cell, as [begin, end).
+        std::pair<const std::uint32_t*, const std::uint32_t*> of(std::size_t cell) const
+        {
+            return {triangles.data() + start[cell], triangles.data() + start[cell + 1]};
+        }
+    };
+
+    // A small triangle (whole span) is filed once, in the cell of its box's lower left
+    // corner, its home: two small ones whose boxes overlap have homes side by side. A larger
+    // one is filed in every cell it meets. Counting pass, prefix sums, filling pass; where
+    // the larger ones would be filed more than FILINGS_PER_TRIANGLE times each (a few huge
+    // ones, such as a solid's base, across all cells), the cells are made coarser first.
     void file()
     {
         const std::size_t n = m_sources.size();
         const std::size_t budget = FILINGS_PER_TRIANGLE * n + 4096;
         for (;;) {
-            // Each cell's count, then (summed) its end.
-            m_cellStart.assign(static_cast<std::size_t>(m_columns * m_rows) + 1, 0);
+            // Each cell's counts, then (summed) their ends.
+            const std::size_t cells = static_cast<std::size_t>(m_columns * m_rows);
+            m_home.start.assign(cells + 1, 0);
+            m_large.start.assign(cells + 1, 0);
             std::size_t filings = 0;
             for (std::size_t t = 0; t < n && filings <= budget; ++t) {
-                forEachCell(t, [this, &filings](std::size_t cell) {
-                    ++m_cellStart[cell];
+                const Span& span = m_spans[t];
+                if (span.whole()) {
+                    ++m_home.start[cellAt(span.c0, span.r0)];
                     ++filings;
-                });
+                } else {
+                    forEachCell(t, [this, &filings](std::size_t cell) {
+                        ++m_large.start[cell];
+                        ++filings;
+                    });
+                }
             }
             if (filings <= budget || (m_columns == 1 && m_rows == 1)) {
                 break;
             }
             setCell(2.0 * m_cell);
         }
-        for (std::size_t k = 1; k < m_cellStart.size(); ++k) {
-            m_cellStart[k] += m_cellStart[k - 1];
+        for (Lists* lists : {&m_home, &m_large}) {
+            for (std::size_t k = 1; k < lists->start.size(); ++k) {
+                lists->start[k] += lists->start[k - 1];
+            }
+            lists->triangles.resize(lists->start.back());
         }
-        m_cellTriangles.resize(m_cellStart.back());
         // Filled from the back, so that each end moves to its cell's start and every list
         // ascends.
         for (std::size_t t = n; t-- > 0;) {
-            forEachCell(t, [&](std::size_t cell) {
-                m_cellTriangles[--m_cellStart[cell]] = static_cast<std::uint32_t>(t);
-            });
+            const Span& span = m_spans[t];
+            if (span.whole()) {
+                m_home.triangles[--m_home.start[cellAt(span.c0, span.r0)]] = static_cast<std::uint32_t>(t);
+            } else {
+                forEachCell(t, [&](std::size_t cell) {
+                    m_large.triangles[--m_large.start[cell]] = static_cast<std::uint32_t>(t);
+                });
+            }
         }
     }
 
-    // A pair of triangles sharing a cell that overlap, or (NONE, NONE). Two triangles filed
-    // by their whole boxes are compared only in the first cell both boxes meet (both are filed
-    // there); a pair of which one was filed row by row, in every cell they share. The cells
-    // are looked at in blocks side by side; the search stops at the first pair any finds.
+    std::size_t cellAt(std::int64_t column, std::int64_t row) const
+    {
+        return static_cast<std::size_t>(row * m_columns + column);
+    }
+
+    // A pair of triangles that overlap, or (NONE, NONE). The cells are looked at in blocks
+    // side by side; the search stops at the first pair any finds.
     std::pair<std::uint32_t, std::uint32_t> firstOverlap() const
     {
-        const std::size_t cells = m_cellStart.size() - 1;
+        const std::size_t cells = m_home.start.size() - 1;
         std::atomic<bool> found{false};
         std::mutex result;
         std::pair<std::uint32_t, std::uint32_t> pair{NONE, NONE};
         support::BlockWork(cells, CELL_BLOCK, 4 * CELL_BLOCK, [&](std::size_t begin, std::size_t end) {
             for (std::size_t cell = begin; cell < end && !found.load(std::memory_order_relaxed); ++cell) {
-                const std::pair<std::uint32_t, std::uint32_t> inCell = overlapIn(cell);
+                const std::pair<std::uint32_t, std::uint32_t> inCell = overlapAt(cell);
                 if (inCell.first != NONE) {
                     const std::lock_guard<std::mutex> lock(result);
                     if (!found.exchange(true)) {
@@ -303,34 +334,64 @@ private:
         return pair;
     }
 
-    // The first pair of overlapping triangles among those of one cell that are compared there.
-    std::pair<std::uint32_t, std::uint32_t> overlapIn(std::size_t cell) const
+    // The first overlapping pair among those a cell answers for: the small triangles at home
+    // there with each other and with those at home in the cells right, up left, up and up
+    // right of it (so each pair of neighbouring homes once), and the larger ones filed there
+    // with each other and with every small one whose box meets the cell (at home there or in
+    // the cells left, below and below left of it).
+    std::pair<std::uint32_t, std::uint32_t> overlapAt(std::size_t cell) const
     {
-        const std::uint32_t* begin = m_cellTriangles.data() + m_cellStart[cell];
-        const std::uint32_t* end = m_cellTriangles.data() + m_cellStart[cell + 1];
-        if (end - begin < 2) {
-            return {NONE, NONE};
-        }
-        const auto column = static_cast<std::int32_t>(cell % static_cast<std::size_t>(m_columns));
-        const auto row = static_cast<std::int32_t>(cell / static_cast<std::size_t>(m_columns));
-        for (const std::uint32_t* i = begin; i != end; ++i) {
-            const double* a = boxOf(*i);
-            const Span& as = m_spans[*i];
-            for (const std::uint32_t* j = i + 1; j != end; ++j) {
-                const double* b = boxOf(*j);
-                if (a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1]) {
-                    continue;
-                }
-                const Span& bs = m_spans[*j];
-                if (as.whole() && bs.whole() && (std::max(as.c0, bs.c0) != column || std::max(as.r0, bs.r0) != row)) {
-                    continue;
-                }
-                if (overlap(*i, *j)) {
+        const auto column = static_cast<std::int64_t>(cell % static_cast<std::size_t>(m_columns));
+        const auto row = static_cast<std::int64_t>(cell / static_cast<std::size_t>(m_columns));
+        const auto [homeBegin, homeEnd] = m_home.of(cell);
+        const auto [largeBegin, largeEnd] = m_large.of(cell);
+        const auto neighbour = [&](std::int64_t dc, std::int64_t dr) {
+            const std::int64_t c = column + dc, r = row + dr;
+            return c < 0 || r < 0 || c >= m_columns || r >= m_rows
+                       ? std::pair<const std::uint32_t*, const std::uint32_t*>{nullptr, nullptr}
+                       : m_home.of(cellAt(c, r));
+        };
+        static constexpr std::int64_t FORWARD[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        static constexpr std::int64_t BACKWARD[4][2] = {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
+        for (const std::uint32_t* i = homeBegin; i != homeEnd; ++i) {
+            for (const std::uint32_t* j = i + 1; j != homeEnd; ++j) {
+                if (boxesOverlap(*i, *j) && overlap(*i, *j)) {
                     return {*i, *j};
+                }
+            }
+            for (const auto& d : FORWARD) {
+                const auto [begin, end] = neighbour(d[0], d[1]);
+                for (const std::uint32_t* j = begin; j != end; ++j) {
+                    if (boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                        return {*i, *j};
+                    }
+                }
+            }
+        }
+        for (const std::uint32_t* i = largeBegin; i != largeEnd; ++i) {
+            for (const std::uint32_t* j = i + 1; j != largeEnd; ++j) {
+                if (boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                    return {*i, *j};
+                }
+            }
+            for (const auto& d : BACKWARD) {
+                const auto [begin, end] = neighbour(d[0], d[1]);
+                for (const std::uint32_t* j = begin; j != end; ++j) {
+                    const Span& span = m_spans[*j];
+                    if (span.c1 >= column && span.r1 >= row && boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                        return {*i, *j};
+                    }
                 }
             }
         }
         return {NONE, NONE};
+    }
+
+    bool boxesOverlap(std::uint32_t a, std::uint32_t b) const
+    {
+        const double* p = boxOf(a);
+        const double* q = boxOf(b);
+        return p[2] > q[0] && q[2] > p[0] && p[3] > q[1] && q[3] > p[1];
     }
 
     // Whether every corner of triangle b lies outside triangle a's edge k or on its line.
@@ -437,8 +498,8 @@ private:
     double m_pad = 0.0;
     std::int64_t m_columns = 1;
     std::int64_t m_rows = 1;
-    std::vector<std::uint32_t> m_cellStart;
-    std::vector<std::uint32_t> m_cellTriangles;
+    Lists m_home;
+    Lists m_large;
 };
 
 // The TIN's triangle in `triangles`' slot `slot`, shared.
