@@ -33,8 +33,9 @@ namespace tin::io {
 /// The largest shift is the largest distance in space between a corner and its float.
 ///
 /// Stateless. Cost: one pass over the triangles, two orientation tests each (GEOS's fast
-/// filter settles most), then the plan check of the floats (see `PlanOverlapCheck`); about
-/// 170 bytes per triangle while it runs.
+/// filter settles most), then the plan check of the floats (see `PlanOverlapCheck`); both
+/// in blocks side by side on the lane threads (`support::BlockWork`). Memory while it runs:
+/// about 170 bytes per triangle.
 class StlNarrowing {
 public:
     StlNarrowing() = delete;
