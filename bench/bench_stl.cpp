@@ -8,8 +8,10 @@
 // (with a std::map in front of the factory, as a plain reader would), and the TIN building
 // alone (Tin::addTriangle over points interned before the timing).
 //
-// The check of what the floats do to the facets (StlNarrowing), which the program's export
-// runs before it writes, is timed beside the write.
+// The check of what the floats do to the facets (StlNarrowing: the facets narrowed, counted
+// and checked in plan as the STL open checks them), which the program's export runs before it
+// writes, is timed beside the write (goal: at most 1.5 times it). Near the origin nothing
+// spoils, so the plan check looks at every facet: its slowest case.
 //
 // A read is timed up to the moment its TIN exists; dropping the TIN (2M triangles with their
 // edges and points) is timed apart and printed beside it. The bare read takes the file with
@@ -228,7 +230,7 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_StlWrite", "BM_StlWriteBare", "(goal < 1 s)");
-    reporter.printRatio("BM_StlNarrowing", "BM_StlWrite", "(the check before an export, against the write)");
+    reporter.printRatio("BM_StlNarrowing", "BM_StlWrite", "(the check before an export, against the write; goal <= 1.5)");
     // Reads are timed without the destruction of their result (manual time).
     const std::string timed = "/iterations:3/manual_time";
     reporter.printRatio("BM_StlRead", "BM_StlReadBare", "(goal < 1 s)", timed);

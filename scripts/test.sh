@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Each Qt test program carries its
-# platform in its CTest properties (offscreen; xcb for the tests labelled "xvfb", which
-# render through OpenGL or grab the screen and run here under xvfb-run).
+# Installs what is missing, builds (Release, see build.sh), and runs every test. Each Qt test
+# program carries its platform in its CTest properties (offscreen; xcb for the tests labelled
+# "xvfb", which render through OpenGL or grab the screen and run here under xvfb-run).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"

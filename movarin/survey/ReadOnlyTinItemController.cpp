@@ -118,16 +118,22 @@ bool ReadOnlyTinItemController::confirmNarrowing(const QString& name) const
     if (!narrowing.spoilsSurface()) {
         return true;
     }
+    const QString shift = QString::number(narrowing.largestShift, 'g', 3);
     const QString text =
-        tr("STL stores coordinates as 32-bit floats. In %1, %2 of the TIN's %3 facets would "
-           "turn over or lose their area in plan (%4 turned over, %5 flattened) and corners "
-           "would move by up to %6 m, so the file would not open again as a surface.\n"
-           "Do you want to write it all the same?")
-            .arg(QDir::toNativeSeparators(name),
-                 QString::number(narrowing.turned + narrowing.flattened),
-                 QString::number(narrowing.facets), QString::number(narrowing.turned),
-                 QString::number(narrowing.flattened),
-                 QString::number(narrowing.largestShift, 'g', 3));
+        narrowing.turned + narrowing.flattened > 0
+            ? tr("STL stores coordinates as 32-bit floats. In %1, %2 of the TIN's %3 facets would "
+                 "turn over or lose their area in plan (%4 turned over, %5 flattened) and corners "
+                 "would move by up to %6 m, so the file would not open again as a surface.\n"
+                 "Do you want to write it all the same?")
+                  .arg(QDir::toNativeSeparators(name),
+                       QString::number(narrowing.turned + narrowing.flattened),
+                       QString::number(narrowing.facets), QString::number(narrowing.turned),
+                       QString::number(narrowing.flattened), shift)
+            : tr("STL stores coordinates as 32-bit floats. In %1, facets of the TIN (%2 in all) "
+                 "would lie over one another in plan and corners would move by up to %3 m, so "
+                 "the file would not open again as a surface.\n"
+                 "Do you want to write it all the same?")
+                  .arg(QDir::toNativeSeparators(name), QString::number(narrowing.facets), shift);
     return guimisc::UserDialogs::warning(mainWindow(), tr("Warning"), text,
                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;

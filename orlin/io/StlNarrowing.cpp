@@ -2,6 +2,9 @@
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/TriangleSet.h"
+#include "orlin/support/BlockWork.h"
+#include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/util/PlanOverlapCheck.h"
 
 #include <geos/algorithm/Orientation.h>
@@ -9,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace tin::io {
 
@@ -26,23 +31,64 @@ int orientation(const Corners& c)
                                                Coordinate(c[2][0], c[2][1]));
 }
 
-// Whether PlanOverlapCheck takes the triangle for vertical. Its measure is left alone when
-// the plan area is plainly above its share of the area in space (the product of the sides'
-// 1-norms bounds that area, with room for rounding), which is nearly always.
+// Whether PlanOverlapCheck takes the triangle for vertical.
 bool standsVertical(const Corners& c)
 {
-    const double ux = c[1][0] - c[0][0], uy = c[1][1] - c[0][1], uz = c[1][2] - c[0][2];
-    const double vx = c[2][0] - c[0][0], vy = c[2][1] - c[0][1], vz = c[2][2] - c[0][2];
-    const double plan = ux * vy - uy * vx;
-    const double bound = (std::abs(ux) + std::abs(uy) + std::abs(uz))
-                         * (std::abs(vx) + std::abs(vy) + std::abs(vz));
-    if (std::abs(plan) > 2.0 * tin::util::PlanOverlapCheck::VERTICAL_RATIO * bound) {
-        return false;
-    }
     const double x[3] = {c[0][0], c[1][0], c[2][0]};
     const double y[3] = {c[0][1], c[1][1], c[2][1]};
     const double z[3] = {c[0][2], c[1][2], c[2][2]};
     return tin::util::PlanOverlapCheck::standsVertical(x, y, z);
+}
+
+// The float the writer stores for `value`, as a double. The float is stored and read back
+// through a volatile object: a cast there and back alone was folded away by an optimiser
+// (GCC 12 at -O3 vectorised it into nothing for one coordinate of three).
+double asWritten(double value)
+{
+    volatile float stored = static_cast<float>(value);
+    return stored;
+}
+
+// Triangles a thread narrows in one go.
+constexpr std::size_t BLOCK = 1 << 14;
+
+// What the facets of one block of slots come to.
+struct BlockCounts {
+    std::size_t turned = 0;
+    std::size_t flattened = 0;
+    double largestShift = 0.0;
+};
+
+// Narrows one triangle into `facet` (nine floats) as the writer does and counts what that
+// does to it; whether the facet as written has an area in plan.
+bool narrow(const tin::core::Triangle& triangle, float* facet, BlockCounts& counts)
+{
+    Corners exact;
+    Corners narrowed;
+    for (int i = 0; i < 3; ++i) {
+        const tin::core::Point& p = *triangle.point(i);
+        exact[i][0] = p.x();
+        exact[i][1] = p.y();
+        exact[i][2] = p.elevation();
+        double shift = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            narrowed[i][k] = asWritten(exact[i][k]);
+            facet[3 * i + k] = static_cast<float>(narrowed[i][k]); // exact: a float already
+            const double d = narrowed[i][k] - exact[i][k];
+            shift += d * d;
+        }
+        counts.largestShift = std::max(counts.largestShift, std::sqrt(shift));
+    }
+    const int after = orientation(narrowed);
+    const int before = orientation(exact);
+    if (before != 0 && !standsVertical(exact)) { // else no surface in the TIN either
+        if (after == 0 || standsVertical(narrowed)) {
+            ++counts.flattened;
+        } else if (after != before) {
+            ++counts.turned;
+        }
+    }
+    return after != 0;
 }
 
 } // namespace
@@ -51,38 +97,39 @@ StlNarrowing::Report StlNarrowing::measure(const tin::core::Tin& tin)
 {
     // The writer lists a facet's corners from the first, the other two swapped when the
     // triangle faces down (StlFacet). Neither orientation changes nor the vertical measure,
-    // whose sums and products from the first corner only change sign, so the triangle's
-    // own order serves.
-    Report report;
-    for (const auto& triangle : tin.allTriangles()) {
-        ++report.facets;
-        Corners exact;
-        Corners narrowed;
-        for (int i = 0; i < 3; ++i) {
-            const tin::core::Point& p = *triangle->point(i);
-            exact[i][0] = p.x();
-            exact[i][1] = p.y();
-            exact[i][2] = p.elevation();
-            double shift = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                // As the writer narrows it.
-                narrowed[i][k] = static_cast<double>(static_cast<float>(exact[i][k]));
-                const double d = narrowed[i][k] - exact[i][k];
-                shift += d * d;
+    // whose sums and products from the first corner only change sign, nor the plan check,
+    // so the triangle's own order serves.
+    const tin::core::TriangleSet& triangles = tin.allTriangles();
+    const std::size_t slots = triangles.slotCount();
+    // The facets as written, nine floats each in their triangles' slots, then those with an
+    // area in plan (what the open checks) moved to the front.
+    std::vector<float, tin::support::LargeTableAllocatorT<float>> written(9 * slots);
+    std::vector<std::uint8_t> hasArea(slots, 0);
+    std::vector<BlockCounts> blocks((slots + BLOCK - 1) / BLOCK);
+    tin::support::BlockWork(slots, BLOCK, 4 * BLOCK, [&](std::size_t begin, std::size_t end) {
+        BlockCounts& counts = blocks[begin / BLOCK];
+        for (std::size_t slot = begin; slot < end; ++slot) {
+            if (const tin::core::Triangle* triangle = triangles.slotAt(slot)) {
+                hasArea[slot] = narrow(*triangle, written.data() + 9 * slot, counts);
             }
-            report.largestShift = std::max(report.largestShift, std::sqrt(shift));
         }
-        const int before = orientation(exact);
-        if (before == 0 || standsVertical(exact)) {
-            continue; // no surface in the TIN either
-        }
-        const int after = orientation(narrowed);
-        if (after == 0 || standsVertical(narrowed)) {
-            ++report.flattened;
-        } else if (after != before) {
-            ++report.turned;
+    }).finish();
+
+    Report report;
+    report.facets = triangles.size();
+    for (const BlockCounts& counts : blocks) {
+        report.turned += counts.turned;
+        report.flattened += counts.flattened;
+        report.largestShift = std::max(report.largestShift, counts.largestShift);
+    }
+    std::size_t kept = 0;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (hasArea[slot]) {
+            std::copy_n(written.data() + 9 * slot, 9, written.data() + 9 * kept++);
         }
     }
+    report.refusedOnOpen =
+        tin::util::PlanOverlapCheck::findInFacets(written.data(), kept).fault != tin::util::PlanOverlapCheck::Fault::None;
     return report;
 }
 

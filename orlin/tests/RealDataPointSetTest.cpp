@@ -115,7 +115,9 @@ TEST_P(RealDataPointSetTest, StlRoundTripKeepsTrianglesAndArea) {
         realdata::Facet f = realdata::facetOf(*t);
         for (auto& v : f) {
             for (auto& c : v) {
-                c = static_cast<float>(c);
+                // Stored and read back: an optimiser may fold a plain cast there and back.
+                volatile float stored = static_cast<float>(c);
+                c = stored;
             }
         }
         narrowed.push_back(realdata::sortedVertices(f));

@@ -9,14 +9,26 @@
 #include "orlin/io/StlNarrowing.h"
 #include "orlin/io/StlTinExporter.h"
 #include "orlin/io/StlTinImporter.h"
+#include "orlin/support/LaneThreads.h"
+#include "orlin/util/PlanOverlapCheck.h"
+
+#include <geos/geom/Coordinate.h>
+#include <geos/geom/CoordinateArraySequence.h>
+#include <geos/geom/GeometryFactory.h>
+#include <geos/geom/LinearRing.h>
+#include <geos/geom/Polygon.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_set>
@@ -191,6 +203,198 @@ TEST(StlNarrowingTest, NearTheOriginOnlyTheShiftIsReported) {
     EXPECT_FALSE(shifted.spoilsSurface());
     EXPECT_GT(shifted.largestShift, 0.0);
     EXPECT_LT(shifted.largestShift, 1e-7);
+}
+
+namespace {
+
+// Twice the plan area of a facet's corners as written, in the file's order. Exact where the
+// differences are multiples of a power of two and few enough digits long, as in the cases here.
+double writtenPlan(const ParsedFacet& f, double x0, double y0) {
+    const double ax = f.vertex[0][0] - x0, ay = f.vertex[0][1] - y0;
+    const double bx = f.vertex[1][0] - x0, by = f.vertex[1][1] - y0;
+    const double cx = f.vertex[2][0] - x0, cy = f.vertex[2][1] - y0;
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Twice the area in space of a facet as written.
+double writtenSpace(const ParsedFacet& f) {
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) {
+        u[k] = double(f.vertex[1][k]) - f.vertex[0][k];
+        v[k] = double(f.vertex[2][k]) - f.vertex[0][k];
+    }
+    return std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+}
+
+std::vector<ParsedFacet> writtenFacets(const Tin& tin, const std::string& name) {
+    const std::string path = iotest::scratchFile(name);
+    StlTinExporter().exportTin(path.c_str(), tin);
+    return parseBinary(iotest::readFile(path));
+}
+
+// The plan of a facet as written, shifted by (x0, y0) (exact on these floats) for GEOS.
+std::unique_ptr<geos::geom::Polygon> writtenPolygon(const ParsedFacet& f, double x0, double y0) {
+    const auto* factory = geos::geom::GeometryFactory::getDefaultInstance();
+    auto ring = std::make_unique<geos::geom::CoordinateArraySequence>();
+    for (int k = 0; k <= 3; ++k) {
+        ring->add(geos::geom::Coordinate(f.vertex[k % 3][0] - x0, f.vertex[k % 3][1] - y0));
+    }
+    return factory->createPolygon(factory->createLinearRing(std::move(ring)));
+}
+
+} // namespace
+
+// 1,100 km out the floats lie 0.125 m apart. A corner 5 cm above the upper side of a facet it
+// shares no corner with is written 5.8 cm lower, inside that facet: no facet turns over
+// or flattens, yet the file is refused on open.
+TEST(StlNarrowingTest, CornerRoundedIntoAFacetNotItsNeighbourMakesTheOpenRefuseTheFile) {
+    const double x = 1100000.0, y = 1100000.0;
+    Tin tin;
+    // Corners on floats already; the upper side rises 0.125 m over 4 m.
+    tin.addTriangle(Point(x, y, 1.0), Point(x + 2.0, y - 2.0, 1.0), Point(x + 4.0, y + 0.125, 1.0));
+    tin.addTriangle(Point(x + 0.25, y + 0.058, 2.0), Point(x + 1.5, y + 1.0, 2.0), Point(x - 1.0, y + 1.0, 2.0));
+
+    const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+    EXPECT_EQ(report.turned, 0u);
+    EXPECT_EQ(report.flattened, 0u);
+    EXPECT_TRUE(report.refusedOnOpen);
+    EXPECT_TRUE(report.spoilsSurface());
+
+    // Oracle: the written corner lies strictly inside the other written facet, by exact
+    // orientations; and the file read back fails the open's check.
+    const std::vector<ParsedFacet> facets = writtenFacets(tin, "rounded-into.stl");
+    ASSERT_EQ(facets.size(), 2u);
+    const bool firstIsLower = facets[0].vertex[0][2] == 1.0f;
+    const ParsedFacet& lower = facets[firstIsLower ? 0 : 1];
+    const ParsedFacet& upper = facets[firstIsLower ? 1 : 0];
+    const auto lowest = std::min_element(std::begin(upper.vertex), std::end(upper.vertex),
+                                         [](const float* a, const float* b) { return a[1] < b[1]; });
+    for (int k = 0; k < 3; ++k) {
+        ParsedFacet part = lower;
+        std::copy(*lowest, *lowest + 3, part.vertex[k]);
+        EXPECT_GT(writtenPlan(part, x, y), 0.0) << k;
+    }
+    const Tin back = StlTinImporter().importTin(iotest::scratchFile("rounded-into.stl").c_str());
+    EXPECT_EQ(tin::util::PlanOverlapCheck::find(back).fault, tin::util::PlanOverlapCheck::Fault::Overlap);
+}
+
+// A grid of 80,000 facets 1,100 km out, its corners floats already, and beside it the two facets
+// above, last in the TIN: the triangles and the plan check's cells are taken in blocks, side by
+// side where there are threads, and every block counts.
+TEST(StlNarrowingTest, LargeTinGivesTheSameReportOnOneThreadAndOnThree) {
+    const double x = 1100000.0, y = 1100000.0;
+    Tin tin;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 200; ++j) {
+            const auto at = [&](int u, int v) { return Point(x + u, y + v, 0.5 * ((u + v) % 3)); };
+            tin.addTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            tin.addTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    const std::size_t gridFacets = tin.allTriangles().size();
+    tin.addTriangle(Point(x, y - 10.0, 1.0), Point(x + 2.0, y - 12.0, 1.0), Point(x + 4.0, y - 9.875, 1.0));
+    tin.addTriangle(Point(x + 0.25, y - 9.942, 2.0), Point(x + 1.5, y - 9.0, 2.0), Point(x - 1.0, y - 9.0, 2.0));
+    for (const int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        tin::support::LaneThreads::setForTests(threads);
+        const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+        tin::support::LaneThreads::setForTests(-1);
+        EXPECT_EQ(report.facets, gridFacets + 2);
+        EXPECT_EQ(report.turned + report.flattened, 0u);
+        EXPECT_TRUE(report.refusedOnOpen);
+        EXPECT_NEAR(report.largestShift, 0.058, 1e-6);
+    }
+}
+
+// A steep sliver 1,100 km east: 1.4 m long, its middle corner 0.1 um off the line of the
+// others, its far corner 10 m up. The floats move two corners east and west so that the
+// facet written keeps an area in plan and its orientation but stands vertical.
+TEST(StlNarrowingTest, SliverWrittenVerticalIsFlattened) {
+    const double x = 1100000.0;
+    // y on steps of 2^-40, floats as they are.
+    const double h = 2348557 * 0x1p-40, middle = 1284230 * 0x1p-40;
+    Tin tin;
+    tin.addTriangle(Point(x, 0.0, 0.0), Point(x + 1.4, h, 10.0), Point(x + 0.7, middle, 0.0));
+
+    const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+    EXPECT_EQ(report.turned, 0u);
+    EXPECT_EQ(report.flattened, 1u);
+    EXPECT_TRUE(report.refusedOnOpen);
+
+    // The TIN's triangle: 1e-7 m off the line, far from vertical (1e-9 of its area).
+    const double plan = 1.4 * middle - 0.7 * h;
+    EXPECT_NEAR(plan / 1.4, 1e-7, 1e-10);
+    EXPECT_GT(plan, 1e-8 * 7.0);
+    // As written: counter-clockwise still, with under 1e-9 of its area in space in plan.
+    const std::vector<ParsedFacet> facets = writtenFacets(tin, "sliver.stl");
+    ASSERT_EQ(facets.size(), 1u);
+    const double written = writtenPlan(facets[0], x, 0.0);
+    EXPECT_GT(written, 0.0);
+    EXPECT_LT(written, 0.6e-9 * writtenSpace(facets[0]));
+}
+
+// Two jittered patches 1,100 km out, side by side across a slanting gap of 1 mm to 6 cm, on
+// steps of 2^-10 m, so that plain arithmetic on the TIN's corners and on the floats written is
+// exact. The check finds a file spoilt exactly when the facets written lose one (no area in
+// plan), turn one over, or are refused on open: one vertical, or two overlapping by more
+// than the open's tolerance in GEOS's intersection of every pair.
+TEST(StlNarrowingTest, FileIsFoundSpoiltExactlyWhenItsFacetsAreNotTheSurface) {
+    const double x0 = 1100000.0, y0 = 1100000.0;
+    std::mt19937 random(77);
+    // In steps of 2^-10 m: corners moved by up to 4 cm, the gap's sides only along it.
+    const int n = 4;
+    std::uniform_int_distribution<int> jitter(-40, 40), gap(1, 60), height(0, 3072), slant(-6, 6);
+    const auto at = [](double origin, int steps) { return origin + steps * 0x1p-10; };
+    int clean = 0, turnedOrFlat = 0, overlapOnly = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        // Cells of 0.25 m, every third round 0.16 m, which the floats fold more often.
+        const int cell = round % 3 == 0 ? 160 : 256;
+        const int right = (n - 1) * cell + gap(random), shear = slant(random);
+        std::vector<std::vector<Point>> nodes(2 * n);
+        for (int i = 0; i < 2 * n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const int dx = i == n - 1 || i == n ? 0 : jitter(random);
+                // The right patch's rows halfway between the left one's.
+                const int yj = j * cell + (i < n ? 0 : cell / 2) + jitter(random);
+                const int xi = (i < n ? i * cell : right + (i - n) * cell) + dx + shear * yj / 8;
+                nodes[i].emplace_back(at(x0, xi), at(y0, yj), at(0.0, height(random)));
+            }
+        }
+        Tin tin;
+        for (int i = 0; i + 1 < 2 * n; ++i) {
+            for (int j = 0; i != n - 1 && j + 1 < n; ++j) {
+                tin.addTriangle(nodes[i][j], nodes[i + 1][j], nodes[i + 1][j + 1]);
+                tin.addTriangle(nodes[i][j], nodes[i + 1][j + 1], nodes[i][j + 1]);
+            }
+        }
+        const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+
+        const std::vector<ParsedFacet> facets = writtenFacets(tin, "patches.stl");
+        ASSERT_EQ(facets.size(), tin.allTriangles().size());
+        bool spoilt = false;
+        std::vector<std::unique_ptr<geos::geom::Polygon>> plans;
+        for (const ParsedFacet& f : facets) {
+            const double plan = writtenPlan(f, x0, y0);
+            // Written counter-clockwise unless turned over; vertical by the open's measure.
+            spoilt = spoilt || plan <= 0.0 || plan < 1e-9 * writtenSpace(f);
+            plans.push_back(writtenPolygon(f, x0, y0));
+        }
+        for (std::size_t a = 0; a < plans.size() && !spoilt; ++a) {
+            for (std::size_t b = a + 1; b < plans.size() && !spoilt; ++b) {
+                const double smaller = std::min(plans[a]->getArea(), plans[b]->getArea());
+                spoilt = plans[a]->intersection(plans[b].get())->getArea() > 1e-6 * smaller;
+            }
+        }
+        EXPECT_EQ(report.spoilsSurface(), spoilt);
+        clean += !spoilt;
+        turnedOrFlat += report.turned + report.flattened > 0;
+        overlapOnly += spoilt && report.turned + report.flattened == 0;
+    }
+    // Each answer is exercised.
+    EXPECT_GT(clean, 5);
+    EXPECT_GT(turnedOrFlat, 5);
+    EXPECT_GT(overlapOnly, 5);
 }
 
 TEST(StlTinExporterTest, EmptyTinGivesHeaderOnly) {

@@ -3,11 +3,15 @@
 #include "orlin/core/Point.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/core/TriangleSet.h"
+#include "orlin/support/BlockWork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -17,111 +21,104 @@ namespace util {
 
 namespace {
 
+bool finite(const double x[3], const double y[3], const double z[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(x[k]) || !std::isfinite(y[k]) || !std::isfinite(z[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Twice the signed area of a, b, c in plan (positive counter-clockwise).
 double orient(double ax, double ay, double bx, double by, double cx, double cy)
 {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-// The search over one TIN: the plan corners of the triangles that have an interior, a grid
-// of cells each listing the triangles that meet it, and the pairs within each cell.
+// The search over a list of facets: the plan corners of those that have an interior, a grid
+// of cells each listing the facets that meet it, and the pairs within each cell. Facets are
+// added one at a time under the caller's number for each.
 class Search {
 public:
-    explicit Search(core::Tin const& tin) : m_tin(tin) {}
+    static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
 
-    PlanOverlapCheck::Finding run()
+    // Room for `count` facets.
+    void reserve(std::size_t count)
     {
-        PlanOverlapCheck::Finding finding;
-        if (core::Triangle const* vertical = collect()) {
-            finding.fault = PlanOverlapCheck::Fault::Vertical;
-            finding.first = held(vertical);
-            return finding;
+        if (count > (NONE - 4096) / FILINGS_PER_TRIANGLE) {
+            throw std::length_error("PlanOverlapCheck: too many triangles");
         }
-        if (m_triangles.size() < 2) {
-            return finding;
+        m_sources.reserve(count);
+        m_corners.reserve(6 * count);
+        m_area.reserve(count);
+        m_boxes.reserve(4 * count);
+    }
+
+    // Adds the facet of these corners as number `source`; false, adding nothing, when it
+    // stands vertical. A facet whose corners are collinear in space has no interior and is
+    // not compared.
+    bool add(const double x[3], const double y[3], const double z[3], std::uint32_t source)
+    {
+        if (PlanOverlapCheck::standsVertical(x, y, z)) {
+            return false;
+        }
+        const double plan = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if (plan == 0.0) {
+            return true;
+        }
+        m_sources.push_back(source);
+        m_area.push_back(plan);
+        for (int k = 0; k < 3; ++k) {
+            m_corners.push_back(x[k]);
+            m_corners.push_back(y[k]);
+        }
+        m_boxes.insert(m_boxes.end(), {std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}),
+                                       std::max({x[0], x[1], x[2]}), std::max({y[0], y[1], y[2]})});
+        return true;
+    }
+
+    // The numbers of the first two facets found to overlap, or (NONE, NONE).
+    std::pair<std::uint32_t, std::uint32_t> run()
+    {
+        if (m_sources.size() < 2) {
+            return {NONE, NONE};
         }
         chooseGrid();
         file();
         const std::pair<std::uint32_t, std::uint32_t> pair = firstOverlap();
-        if (pair.first != NONE) {
-            finding.fault = PlanOverlapCheck::Fault::Overlap;
-            finding.first = held(m_triangles[pair.first]);
-            finding.second = held(m_triangles[pair.second]);
+        if (pair.first == NONE) {
+            return pair;
         }
-        return finding;
+        return {m_sources[pair.first], m_sources[pair.second]};
     }
 
 private:
-    static constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
     // Cells over the TIN's box, per triangle compared.
     static constexpr double CELLS_PER_TRIANGLE = 2.0;
     // Filings per triangle beyond which the cells are made coarser.
     static constexpr std::size_t FILINGS_PER_TRIANGLE = 32;
     // Triangles whose extents give the cell size.
     static constexpr std::size_t SAMPLE = 4096;
+    // Cells a thread looks at in one go.
+    static constexpr std::size_t CELL_BLOCK = 1 << 14;
 
-    // Copies the plan corners of every triangle with an interior; the first vertical
-    // triangle met, or null.
-    core::Triangle const* collect()
-    {
-        const std::size_t count = m_tin.allTriangles().size();
-        if (count > (NONE - 4096) / FILINGS_PER_TRIANGLE) {
-            throw std::length_error("PlanOverlapCheck: too many triangles");
-        }
-        m_triangles.reserve(count);
-        m_corners.reserve(6 * count);
-        m_area.reserve(count);
-        for (std::shared_ptr<core::Triangle> const& triangle : m_tin.allTriangles()) {
-            double x[3], y[3], z[3];
-            bool finite = true;
-            for (int k = 0; k < 3; ++k) {
-                core::Point const& p = *triangle->point(k);
-                x[k] = p.x();
-                y[k] = p.y();
-                z[k] = p.elevation();
-                finite = finite && std::isfinite(x[k]) && std::isfinite(y[k]) && std::isfinite(z[k]);
-            }
-            if (!finite) {
-                continue;
-            }
-            if (PlanOverlapCheck::standsVertical(x, y, z)) {
-                return triangle.get();
-            }
-            const double plan = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-            if (plan == 0.0) {
-                continue; // collinear in space: no interior
-            }
-            m_triangles.push_back(triangle.get());
-            m_area.push_back(plan);
-            for (int k = 0; k < 3; ++k) {
-                m_corners.push_back(x[k]);
-                m_corners.push_back(y[k]);
-            }
-        }
-        return nullptr;
-    }
-
-    void box(std::size_t t, double* x0, double* y0, double* x1, double* y1) const
-    {
-        const double* c = &m_corners[6 * t];
-        *x0 = std::min({c[0], c[2], c[4]});
-        *x1 = std::max({c[0], c[2], c[4]});
-        *y0 = std::min({c[1], c[3], c[5]});
-        *y1 = std::max({c[1], c[3], c[5]});
-    }
+    // Triangle t's box: x0, y0, x1, y1.
+    const double* boxOf(std::size_t t) const { return &m_boxes[4 * t]; }
 
     // Cells about the median triangle's size, and no more of them than CELLS_PER_TRIANGLE
     // per triangle over the box of all.
     void chooseGrid()
     {
-        const std::size_t n = m_triangles.size();
+        const std::size_t n = m_sources.size();
         double xMax = 0.0, yMax = 0.0;
         std::vector<double> extents;
         extents.reserve(std::min(n, 2 * SAMPLE));
         const std::size_t step = std::max<std::size_t>(1, n / SAMPLE);
         for (std::size_t t = 0; t < n; ++t) {
-            double x0, y0, x1, y1;
-            box(t, &x0, &y0, &x1, &y1);
+            const double* b = boxOf(t);
+            const double x0 = b[0], y0 = b[1], x1 = b[2], y1 = b[3];
             if (t == 0) {
                 m_x0 = x0, m_y0 = y0, xMax = x1, yMax = y1;
             } else {
@@ -145,7 +142,7 @@ private:
         setCell(m_cell);
     }
 
-    double maxCells() const { return CELLS_PER_TRIANGLE * static_cast<double>(m_triangles.size()) + 64.0; }
+    double maxCells() const { return CELLS_PER_TRIANGLE * static_cast<double>(m_sources.size()) + 64.0; }
 
     // Takes cells of the given size, or larger ones where they would be too many.
     void setCell(double cell)
@@ -162,25 +159,30 @@ private:
         // Wider than any rounding of the band and cell arithmetic, so that a triangle is
         // filed in every cell it meets (and perhaps a neighbour more).
         m_pad = 1e-6 * m_cell + 1e-12 * m_magnitude;
+        m_spans.resize(m_sources.size());
+        for (std::size_t t = 0; t < m_spans.size(); ++t) {
+            const double* b = boxOf(t);
+            m_spans[t] = spanOf(b[0], b[1], b[2], b[3]);
+        }
     }
 
-    std::int64_t column(double x) const
+    std::int32_t column(double x) const
     {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((x - m_x0) / m_cell)), 0,
-                                        m_columns - 1);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(std::floor((x - m_x0) / m_cell)), 0, m_columns - 1));
     }
 
-    std::int64_t row(double y) const
+    std::int32_t row(double y) const
     {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((y - m_y0) / m_cell)), 0,
-                                        m_rows - 1);
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(std::floor((y - m_y0) / m_cell)), 0, m_rows - 1));
     }
 
-    // The cells of triangle t's box (closed, padded): first and last column and row.
+    // The cells of a triangle's box (closed, padded): first and last column and row. The
+    // cells are fewer than 2^31 (see reserve).
     struct Span {
-        std::int64_t c0, c1, r0, r1;
-        // Filed in every cell of its box: it spans at most two columns and two rows, where
-        // the triangle itself misses at most one of them.
+        std::int32_t c0, c1, r0, r1;
+        // Small: filed once, at home in its first cell (see file).
         bool whole() const { return c1 - c0 <= 1 && r1 - r0 <= 1; }
     };
 
@@ -196,9 +198,9 @@ private:
     void forEachCell(std::size_t t, Visit&& visit) const
     {
         const double* c = &m_corners[6 * t];
-        double bx0, by0, bx1, by1;
-        box(t, &bx0, &by0, &bx1, &by1);
-        const Span span = spanOf(bx0, by0, bx1, by1);
+        const double* b = boxOf(t);
+        const double by0 = b[1], by1 = b[3];
+        const Span span = m_spans[t];
         for (std::int64_t r = span.r0; r <= span.r1; ++r) {
             std::int64_t c0 = span.c0, c1 = span.c1;
             if (!span.whole() && span.r0 != span.r1) {
@@ -241,88 +243,155 @@ private:
         }
     }
 
-    // Counting pass, prefix sums, filling pass: every cell's list in one array. Where the
-    // triangles would be filed more than FILINGS_PER_TRIANGLE times each (a few huge ones,
-    // such as a solid's base, across all cells), the cells are made coarser first.
+    // Where the triangles are filed, each cell's list a slice of one array (CSR).
+    struct Lists {
+        std::vector<std::uint32_t> start;
+        std::vector<std::uint32_t> triangles;
+
+        // The triangles filed in a cell, as [begin, end).
+        std::pair<const std::uint32_t*, const std::uint32_t*> of(std::size_t cell) const
+        {
+            return {triangles.data() + start[cell], triangles.data() + start[cell + 1]};
+        }
+    };
+
+    // A small triangle (whole span) is filed once, in the cell of its box's lower left
+    // corner, its home: two small ones whose boxes overlap have homes side by side. A larger
+    // one is filed in every cell it meets. Counting pass, prefix sums, filling pass; where
+    // the larger ones would be filed more than FILINGS_PER_TRIANGLE times each (a few huge
+    // ones, such as a solid's base, across all cells), the cells are made coarser first.
     void file()
     {
-        const std::size_t n = m_triangles.size();
+        const std::size_t n = m_sources.size();
         const std::size_t budget = FILINGS_PER_TRIANGLE * n + 4096;
         for (;;) {
-            // Each cell's count, then (summed) its end.
-            m_cellStart.assign(static_cast<std::size_t>(m_columns * m_rows) + 1, 0);
+            // Each cell's counts, then (summed) their ends.
+            const std::size_t cells = static_cast<std::size_t>(m_columns * m_rows);
+            m_home.start.assign(cells + 1, 0);
+            m_large.start.assign(cells + 1, 0);
             std::size_t filings = 0;
             for (std::size_t t = 0; t < n && filings <= budget; ++t) {
-                forEachCell(t, [this, &filings](std::size_t cell) {
-                    ++m_cellStart[cell];
+                const Span& span = m_spans[t];
+                if (span.whole()) {
+                    ++m_home.start[cellAt(span.c0, span.r0)];
                     ++filings;
-                });
+                } else {
+                    forEachCell(t, [this, &filings](std::size_t cell) {
+                        ++m_large.start[cell];
+                        ++filings;
+                    });
+                }
             }
             if (filings <= budget || (m_columns == 1 && m_rows == 1)) {
                 break;
             }
             setCell(2.0 * m_cell);
         }
-        for (std::size_t k = 1; k < m_cellStart.size(); ++k) {
-            m_cellStart[k] += m_cellStart[k - 1];
+        for (Lists* lists : {&m_home, &m_large}) {
+            for (std::size_t k = 1; k < lists->start.size(); ++k) {
+                lists->start[k] += lists->start[k - 1];
+            }
+            lists->triangles.resize(lists->start.back());
         }
-        m_cellTriangles.resize(m_cellStart.back());
         // Filled from the back, so that each end moves to its cell's start and every list
         // ascends.
         for (std::size_t t = n; t-- > 0;) {
-            forEachCell(t, [&](std::size_t cell) {
-                m_cellTriangles[--m_cellStart[cell]] = static_cast<std::uint32_t>(t);
-            });
+            const Span& span = m_spans[t];
+            if (span.whole()) {
+                m_home.triangles[--m_home.start[cellAt(span.c0, span.r0)]] = static_cast<std::uint32_t>(t);
+            } else {
+                forEachCell(t, [&](std::size_t cell) {
+                    m_large.triangles[--m_large.start[cell]] = static_cast<std::uint32_t>(t);
+                });
+            }
         }
     }
 
-    // The first pair of triangles sharing a cell that overlap, or (NONE, NONE). Two
-    // triangles filed by their whole boxes are compared only in the first cell both boxes
-    // meet (both are filed there); a pair of which one was filed row by row, in every cell
-    // they share.
+    std::size_t cellAt(std::int64_t column, std::int64_t row) const
+    {
+        return static_cast<std::size_t>(row * m_columns + column);
+    }
+
+    // A pair of triangles that overlap, or (NONE, NONE). The cells are looked at in blocks
+    // side by side; the search stops at the first pair any finds.
     std::pair<std::uint32_t, std::uint32_t> firstOverlap() const
     {
-        struct Entry {
-            std::uint32_t t;
-            double x0, y0, x1, y1;
-            Span span;
+        const std::size_t cells = m_home.start.size() - 1;
+        std::atomic<bool> found{false};
+        std::mutex result;
+        std::pair<std::uint32_t, std::uint32_t> pair{NONE, NONE};
+        support::BlockWork(cells, CELL_BLOCK, 4 * CELL_BLOCK, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t cell = begin; cell < end && !found.load(std::memory_order_relaxed); ++cell) {
+                const std::pair<std::uint32_t, std::uint32_t> inCell = overlapAt(cell);
+                if (inCell.first != NONE) {
+                    const std::lock_guard<std::mutex> lock(result);
+                    if (!found.exchange(true)) {
+                        pair = inCell;
+                    }
+                }
+            }
+        }).finish();
+        return pair;
+    }
+
+    // The first overlapping pair among those a cell answers for: the small triangles at home
+    // there with each other and with those at home in the cells right, up left, up and up
+    // right of it (so each pair of neighbouring homes once), and the larger ones filed there
+    // with each other and with every small one whose box meets the cell (at home there or in
+    // the cells left, below and below left of it).
+    std::pair<std::uint32_t, std::uint32_t> overlapAt(std::size_t cell) const
+    {
+        const auto column = static_cast<std::int64_t>(cell % static_cast<std::size_t>(m_columns));
+        const auto row = static_cast<std::int64_t>(cell / static_cast<std::size_t>(m_columns));
+        const auto [homeBegin, homeEnd] = m_home.of(cell);
+        const auto [largeBegin, largeEnd] = m_large.of(cell);
+        const auto neighbour = [&](std::int64_t dc, std::int64_t dr) {
+            const std::int64_t c = column + dc, r = row + dr;
+            return c < 0 || r < 0 || c >= m_columns || r >= m_rows
+                       ? std::pair<const std::uint32_t*, const std::uint32_t*>{nullptr, nullptr}
+                       : m_home.of(cellAt(c, r));
         };
-        std::vector<Entry> entries;
-        const std::size_t cells = m_cellStart.size() - 1;
-        for (std::size_t cell = 0; cell < cells; ++cell) {
-            const std::uint32_t* begin = m_cellTriangles.data() + m_cellStart[cell];
-            const std::uint32_t* end = m_cellTriangles.data() + m_cellStart[cell + 1];
-            if (end - begin < 2) {
-                continue;
+        static constexpr std::int64_t FORWARD[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        static constexpr std::int64_t BACKWARD[4][2] = {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
+        for (const std::uint32_t* i = homeBegin; i != homeEnd; ++i) {
+            for (const std::uint32_t* j = i + 1; j != homeEnd; ++j) {
+                if (boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                    return {*i, *j};
+                }
             }
-            entries.clear();
-            for (const std::uint32_t* t = begin; t != end; ++t) {
-                Entry e;
-                e.t = *t;
-                box(*t, &e.x0, &e.y0, &e.x1, &e.y1);
-                e.span = spanOf(e.x0, e.y0, e.x1, e.y1);
-                entries.push_back(e);
+            for (const auto& d : FORWARD) {
+                const auto [begin, end] = neighbour(d[0], d[1]);
+                for (const std::uint32_t* j = begin; j != end; ++j) {
+                    if (boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                        return {*i, *j};
+                    }
+                }
             }
-            const auto column = static_cast<std::int64_t>(cell % static_cast<std::size_t>(m_columns));
-            const auto row = static_cast<std::int64_t>(cell / static_cast<std::size_t>(m_columns));
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const Entry& a = entries[i];
-                for (std::size_t j = i + 1; j < entries.size(); ++j) {
-                    const Entry& b = entries[j];
-                    if (a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0) {
-                        continue;
-                    }
-                    if (a.span.whole() && b.span.whole() &&
-                        (std::max(a.span.c0, b.span.c0) != column || std::max(a.span.r0, b.span.r0) != row)) {
-                        continue;
-                    }
-                    if (overlap(a.t, b.t)) {
-                        return {a.t, b.t};
+        }
+        for (const std::uint32_t* i = largeBegin; i != largeEnd; ++i) {
+            for (const std::uint32_t* j = i + 1; j != largeEnd; ++j) {
+                if (boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                    return {*i, *j};
+                }
+            }
+            for (const auto& d : BACKWARD) {
+                const auto [begin, end] = neighbour(d[0], d[1]);
+                for (const std::uint32_t* j = begin; j != end; ++j) {
+                    const Span& span = m_spans[*j];
+                    if (span.c1 >= column && span.r1 >= row && boxesOverlap(*i, *j) && overlap(*i, *j)) {
+                        return {*i, *j};
                     }
                 }
             }
         }
         return {NONE, NONE};
+    }
+
+    bool boxesOverlap(std::uint32_t a, std::uint32_t b) const
+    {
+        const double* p = boxOf(a);
+        const double* q = boxOf(b);
+        return p[2] > q[0] && q[2] > p[0] && p[3] > q[1] && q[3] > p[1];
     }
 
     // Whether every corner of triangle b lies outside triangle a's edge k or on its line.
@@ -411,22 +480,15 @@ private:
         return sharedArea(a, b) > PlanOverlapCheck::OVERLAP_RATIO * smaller;
     }
 
-    std::shared_ptr<core::Triangle> held(core::Triangle const* triangle) const
-    {
-        for (std::shared_ptr<core::Triangle> const& t : m_tin.allTriangles()) {
-            if (t.get() == triangle) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
-
-    core::Tin const& m_tin;
-    std::vector<core::Triangle const*> m_triangles;
+    // The caller's number of each compared facet.
+    std::vector<std::uint32_t> m_sources;
     // x, y of each compared triangle's three corners in its own order.
     std::vector<double> m_corners;
     // Twice each compared triangle's signed plan area.
     std::vector<double> m_area;
+    // Each compared triangle's box, four numbers (boxOf), and its cells.
+    std::vector<double> m_boxes;
+    std::vector<Span> m_spans;
     double m_x0 = 0.0;
     double m_y0 = 0.0;
     double m_width = 0.0;
@@ -436,9 +498,15 @@ private:
     double m_pad = 0.0;
     std::int64_t m_columns = 1;
     std::int64_t m_rows = 1;
-    std::vector<std::uint32_t> m_cellStart;
-    std::vector<std::uint32_t> m_cellTriangles;
+    Lists m_home;
+    Lists m_large;
 };
+
+// The TIN's triangle in `triangles`' slot `slot`, shared.
+std::shared_ptr<core::Triangle> held(core::TriangleSet const& triangles, std::uint32_t slot)
+{
+    return *triangles.find(triangles.slotAt(slot));
+}
 
 }  // namespace
 
@@ -447,6 +515,12 @@ bool PlanOverlapCheck::standsVertical(const double x[3], const double y[3], cons
     const double ux = x[1] - x[0], uy = y[1] - y[0], uz = z[1] - z[0];
     const double vx = x[2] - x[0], vy = y[2] - y[0], vz = z[2] - z[0];
     const double plan = ux * vy - uy * vx;
+    // Nearly always the plan area is plainly above its share of the area in space: the
+    // product of the sides' 1-norms bounds the latter, the factor 2 leaves room for rounding.
+    const double bound = (std::abs(ux) + std::abs(uy) + std::abs(uz)) * (std::abs(vx) + std::abs(vy) + std::abs(vz));
+    if (std::abs(plan) > 2.0 * VERTICAL_RATIO * bound) {
+        return false;
+    }
     const double space = std::sqrt((uy * vz - uz * vy) * (uy * vz - uz * vy) +
                                    (uz * vx - ux * vz) * (uz * vx - ux * vz) + plan * plan);
     return std::abs(plan) < VERTICAL_RATIO * space;
@@ -454,7 +528,67 @@ bool PlanOverlapCheck::standsVertical(const double x[3], const double y[3], cons
 
 PlanOverlapCheck::Finding PlanOverlapCheck::find(core::Tin const& tin)
 {
-    return Search(tin).run();
+    // Facets are numbered by their slots in the triangle set.
+    core::TriangleSet const& triangles = tin.allTriangles();
+    Search search;
+    search.reserve(triangles.size());
+    Finding finding;
+    for (std::size_t slot = 0; slot < triangles.slotCount(); ++slot) {
+        core::Triangle const* triangle = triangles.slotAt(slot);
+        if (!triangle) {
+            continue;
+        }
+        double x[3], y[3], z[3];
+        for (int k = 0; k < 3; ++k) {
+            core::Point const& p = *triangle->point(k);
+            x[k] = p.x();
+            y[k] = p.y();
+            z[k] = p.elevation();
+        }
+        if (!finite(x, y, z)) {
+            continue;
+        }
+        if (!search.add(x, y, z, static_cast<std::uint32_t>(slot))) {
+            finding.fault = Fault::Vertical;
+            finding.first = held(triangles, static_cast<std::uint32_t>(slot));
+            return finding;
+        }
+    }
+    const std::pair<std::uint32_t, std::uint32_t> pair = search.run();
+    if (pair.first != Search::NONE) {
+        finding.fault = Fault::Overlap;
+        finding.first = held(triangles, pair.first);
+        finding.second = held(triangles, pair.second);
+    }
+    return finding;
+}
+
+PlanOverlapCheck::FacetFinding PlanOverlapCheck::findInFacets(const float* corners, std::size_t count)
+{
+    Search search;
+    search.reserve(count);
+    FacetFinding finding;
+    for (std::size_t facet = 0; facet < count; ++facet) {
+        const float* c = corners + 9 * facet;
+        const double x[3] = {c[0], c[3], c[6]};
+        const double y[3] = {c[1], c[4], c[7]};
+        const double z[3] = {c[2], c[5], c[8]};
+        if (!finite(x, y, z)) {
+            continue;
+        }
+        if (!search.add(x, y, z, static_cast<std::uint32_t>(facet))) {
+            finding.fault = Fault::Vertical;
+            finding.first = finding.second = facet;
+            return finding;
+        }
+    }
+    const std::pair<std::uint32_t, std::uint32_t> pair = search.run();
+    if (pair.first != Search::NONE) {
+        finding.fault = Fault::Overlap;
+        finding.first = pair.first;
+        finding.second = pair.second;
+    }
+    return finding;
 }
 
 bool PlanOverlapCheck::isSingleValued(core::Tin const& tin)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace tin {
@@ -25,20 +26,26 @@ namespace util {
 // or not) does not matter. A triangle with a corner that is not finite is left out (the
 // file readers refuse such corners).
 //
-// Method: the plan corners are copied into one table, and each triangle is filed in the
-// cells of a uniform grid that it meets: a small one in the cells of its box, a larger one
-// row by row in the cells the triangle itself meets, so that a long diagonal sliver takes a
-// row of cells rather than a square of them. The cells are about the size of the median
-// triangle, and no more than about twice as many as the triangles over the box of all (a
-// few huge triangles, such as a solid's base, make them coarser). Only triangles that share
-// a cell are compared, each pair of small ones once: their boxes, then whether an edge of one
-// separates them, and only when none does their shared area (one clipped by the other).
-// Vertical triangles are looked for first; the search stops at the first fault.
+// Method: the plan corners and boxes are copied into one table, and the triangles are filed
+// in the cells of a uniform grid: a small one (its box within two columns and two rows) once,
+// in the cell of its box's lower left corner, a larger one row by row in every cell the
+// triangle itself meets, so that a long diagonal sliver takes a row of cells rather than a
+// square of them. The cells are about the size of the median triangle, and no more than
+// about twice as many as the triangles over the box of all (a few huge triangles, such as a
+// solid's base, make them coarser). Small triangles are compared with those filed in the
+// same or a neighbouring cell, each pair once; a larger one with every triangle that meets a
+// cell it is filed in: their boxes, then whether an edge of one separates them, and only
+// when none does their shared area (one clipped by the other). The cells are looked at in
+// blocks side by side on the lane threads (support::BlockWork).
+// Vertical triangles are looked for first; the search stops at the first fault found.
+//
+// The same check runs over facets given by their corners alone (findInFacets), such as the
+// floats a binary STL file holds, without making a TIN of them.
 //
 // Cost: linear in the triangles for a TIN of ordinary shape, about 0.3 s per million
 // triangles (half of an STL read of them; bench_plan_overlap), also for a narrow strip across
 // a large empty box; a triangle spanning many cells costs in proportion to the triangles
-// filed there. Memory while it runs: about 90 bytes per triangle. The TIN must not change
+// filed there. Memory while it runs: about 130 bytes per triangle. The TIN must not change
 // meanwhile.
 class PlanOverlapCheck {
 public:
@@ -64,6 +71,20 @@ public:
 
     // The first fault found, or Fault::None.
     static Finding find(core::Tin const& tin);
+
+    struct FacetFinding {
+        Fault fault = Fault::None;
+        // The vertical facet (both), or the two that overlap, by their places in the list.
+        std::size_t first = 0;
+        std::size_t second = 0;
+    };
+
+    // The first fault among `count` facets whose corners `corners` holds, nine numbers a
+    // facet: x, y and elevation of its first corner, then of the second and the third, as a
+    // binary STL facet holds them. The STL open leaves out the facets that have no area in
+    // plan before it checks the rest; a caller asking what the open would find leaves them
+    // out too (here such a facet stands vertical unless its corners are collinear in space).
+    static FacetFinding findInFacets(const float* corners, std::size_t count);
     static bool isSingleValued(core::Tin const& tin);
 };
 

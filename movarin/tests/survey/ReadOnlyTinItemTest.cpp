@@ -370,14 +370,22 @@ std::vector<tin::core::Point> surveyPoints(const char* name)
     return points;
 }
 
+/// The float a file stores for `value`. Through a volatile object: an optimiser may fold a
+/// plain cast there and back.
+double stored(double value)
+{
+    volatile float f = static_cast<float>(value);
+    return f;
+}
+
 /// The largest distance between a vertex of `tin` and its 32-bit float.
 double largestFloatShift(const tin::core::Tin& tin)
 {
     double largest = 0.0;
     for (const tin::core::Point* p : verticesOf(tin)) {
-        const double dx = static_cast<float>(p->x()) - p->x();
-        const double dy = static_cast<float>(p->y()) - p->y();
-        const double dz = static_cast<float>(p->elevation()) - p->elevation();
+        const double dx = stored(p->x()) - p->x();
+        const double dy = stored(p->y()) - p->y();
+        const double dz = stored(p->elevation()) - p->elevation();
         largest = std::max(largest, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     return largest;
@@ -469,6 +477,43 @@ TEST_F(ReadOnlyTinItemTest, StlWhoseFloatsFoldTheSurfaceIsWrittenOnlyWhenTheUser
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back().title, "Error");
     EXPECT_TRUE(opened.back().text.contains("no single-valued surface")) << opened.back().text.toStdString();
+}
+
+// 1,100 km out the floats lie 0.125 m apart: a corner 5 cm above the side of a facet that is
+// not its neighbour is written inside that facet, one 9 cm above it is written above it
+// still. No facet turns over in either. The export asks exactly when the program's own open
+// would refuse the file, and a file written without a question opens as the TIN.
+TEST_F(ReadOnlyTinItemTest, FarStlIsAskedAboutExactlyWhenItsFacetsWouldOverlapOnOpen)
+{
+    const double x = 1100000.0, y = 1100000.0;
+    for (const double above : {0.058, 0.1}) {
+        SCOPED_TRACE(above);
+        tin::core::Tin tin;
+        tin.addTriangle(tin::core::Point(x, y, 1.0), tin::core::Point(x + 2.0, y - 2.0, 1.0),
+                        tin::core::Point(x + 4.0, y + 0.125, 1.0));
+        tin.addTriangle(tin::core::Point(x + 0.25, y + above, 2.0),
+                        tin::core::Point(x + 1.5, y + 1.0, 2.0), tin::core::Point(x - 1.0, y + 1.0, 2.0));
+        setTin(tin);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("far.stl"));
+        UserDialogScript script;
+        script.answerFile(target).answer(QMessageBox::Yes);
+        tinItem()->controller()->exportAction()->trigger();
+        const std::vector<UserDialogScript::Record> boxes = script.messageBoxes();
+        const auto [opened, triangles] = openedAsProject(target);
+        if (above < 0.0625) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].text.contains("would lie over one another in plan"))
+                << boxes[0].text.toStdString();
+            EXPECT_EQ(triangles, 0u);
+            ASSERT_FALSE(opened.empty());
+            EXPECT_TRUE(opened.back().text.contains("no single-valued surface"));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(triangles, 2u);
+        }
+    }
 }
 
 // Near the origin the floats hold the same survey as it is: no question, and the file opens
