@@ -21,6 +21,7 @@
 #include "orlin/support/AddressMapT.h"
 #include "orlin/support/FixedSizePoolAllocatorT.h"
 #include "orlin/support/HashMix.h"
+#include "orlin/util/NearPointSegmentSplitter.h"
 
 namespace tin {
 namespace util {
@@ -48,22 +49,22 @@ double doubleArea(Point const& a, Point const& b, Point const& c)
     return (b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y());
 }
 
-// Counter-clockwise with a height of at least NO_HEIGHT over the longest side.
-bool hasArea(Point const& a, Point const& b, Point const& c)
+// Counter-clockwise with a height of at least noHeight over the longest side.
+bool hasArea(Point const& a, Point const& b, Point const& c, double noHeight)
 {
     double const area2 = doubleArea(a, b, c);
     double const longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()),
                                      std::hypot(c.x() - b.x(), c.y() - b.y()),
                                      std::hypot(a.x() - c.x(), a.y() - c.y())});
-    return area2 > 0.0 && area2 >= VertexSnapping::NO_HEIGHT * longest;
+    return area2 > 0.0 && area2 >= noHeight * longest;
 }
 
 // Whether triangle t with its corners moved to `after` folds or loses its area, or, having
 // none, loses more of it.
-bool worsens(core::Triangle const& t, std::array<PointPtr, 3> const& after)
+bool worsens(core::Triangle const& t, std::array<PointPtr, 3> const& after, double noHeight)
 {
-    bool const had = hasArea(*t.point1(), *t.point2(), *t.point3());
-    return had ? !hasArea(*after[0], *after[1], *after[2])
+    bool const had = hasArea(*t.point1(), *t.point2(), *t.point3(), noHeight);
+    return had ? !hasArea(*after[0], *after[1], *after[2], noHeight)
                : doubleArea(*after[0], *after[1], *after[2]) < doubleArea(*t.point1(), *t.point2(), *t.point3());
 }
 
@@ -230,6 +231,13 @@ private:
         if (m_change.added.empty()) {
             return;
         }
+        // Far from the origin the coordinates' own rounding is more than NO_HEIGHT: a corner put
+        // on a line between two others may lie a few units in the last place beside it.
+        double magnitude = 0.0;
+        for (Vertex const& v : m_vertices) {
+            magnitude = std::max({magnitude, std::fabs(v.point->x()), std::fabs(v.point->y())});
+        }
+        m_noHeight = NearPointSegmentSplitter::widenedTolerance(VertexSnapping::NO_HEIGHT, magnitude);
         for (core::Edge const* e : boundarySides()) {
             nearSide(*e->point1(), *e->point2());
         }
@@ -650,7 +658,7 @@ private:
                 drop[n] = true;
                 continue;
             }
-            if (worsens(t, corners[n])) {
+            if (worsens(t, corners[n], m_noHeight)) {
                 return false;
             }
         }
@@ -769,7 +777,7 @@ private:
                         }
                     }
                 }
-                if ((j == NONE && !kept) || !q || !hasArea(*m, *a, *q) || !hasArea(*m, *q, *b)) {
+                if ((j == NONE && !kept) || !q || !hasArea(*m, *a, *q, m_noHeight) || !hasArea(*m, *q, *b, m_noHeight)) {
                     return false;
                 }
                 if (kept) {
@@ -886,7 +894,7 @@ private:
 
     // Triangulates the counter-clockwise polygon ear by ear, the roundest ear first (out,
     // appended); false when some step finds no ear with area and no corner inside.
-    static bool clipEars(std::vector<PointPtr> polygon, std::vector<std::array<PointPtr, 3>>* out)
+    bool clipEars(std::vector<PointPtr> polygon, std::vector<std::array<PointPtr, 3>>* out) const
     {
         while (polygon.size() > 3) {
             std::size_t const n = polygon.size();
@@ -896,7 +904,7 @@ private:
                 Point const& p = *polygon[(k + n - 1) % n];
                 Point const& q = *polygon[k];
                 Point const& r = *polygon[(k + 1) % n];
-                if (!hasArea(p, q, r)) {
+                if (!hasArea(p, q, r, m_noHeight)) {
                     continue;
                 }
                 bool empty = true;
@@ -921,7 +929,7 @@ private:
             out->push_back({polygon[(best + n - 1) % n], polygon[best], polygon[(best + 1) % n]});
             polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(best));
         }
-        if (!hasArea(*polygon[0], *polygon[1], *polygon[2])) {
+        if (!hasArea(*polygon[0], *polygon[1], *polygon[2], m_noHeight)) {
             return false;
         }
         out->push_back({polygon[0], polygon[1], polygon[2]});
@@ -931,7 +939,8 @@ private:
     // Where moving the vertices at c onto target would fold a triangle, they leave and the
     // polygon around each is triangulated again (clipEars):
     //  - one vertex inside the TIN, its neighbours once around it, one of them target's vertex
-    //    of its elevation (SAME_HEIGHT): the vertex still goes into that one;
+    //    of its elevation (SAME_HEIGHT): the vertex still goes into that one; its neighbours may
+    //    run from one vertex of a position to another there, a vertical step ending at it;
     //  - vertices on one straight line between two positions, each with its neighbours on one
     //    side of it (a vertical step along a surface's outline, or the TIN's own outline), each
     //    within SAME_HEIGHT of the straight line between its two neighbours on that line: the
@@ -957,7 +966,8 @@ private:
             }
             for (std::size_t a = 0; a < m.ring.size(); ++a) {
                 for (std::size_t b = a + 1; b < m.ring.size(); ++b) {
-                    if (samePlace(*m.ring[a], *m.ring[b])) {
+                    bool const stepEnds = !m.closed && a == 0 && b + 1 == m.ring.size();
+                    if (samePlace(*m.ring[a], *m.ring[b]) && !stepEnds) {
                         return false;  // the ring touches itself at a vertical step
                     }
                 }
@@ -965,6 +975,25 @@ private:
             members.push_back(std::move(m));
         }
         if (members.empty()) {
+            return false;
+        }
+        std::vector<std::array<PointPtr, 3>> made;
+        std::vector<std::uint32_t> around;
+        Member const& first = members.front();
+        if (members.size() == 1 && !first.closed && first.ring.size() >= 4 &&
+            samePlace(*first.ring.front(), *first.ring.back())) {
+            // A vertical step ends at the vertex (the path around it starts and ends at one
+            // position): without one of the step's two vertices there, the path is a polygon
+            // around it, and the step ends at that one's neighbour instead.
+            Member polygon = first;
+            polygon.closed = true;
+            for (bool const withoutLast : {true, false}) {
+                polygon.ring.assign(first.ring.begin() + (withoutLast ? 0 : 1), first.ring.end() - (withoutLast ? 1 : 0));
+                if (triangulateRing(polygon, c, target, &made)) {
+                    return replaceAround(first.around, made, c);
+                }
+                made.clear();
+            }
             return false;
         }
         if (members.front().closed) {
@@ -977,8 +1006,6 @@ private:
         } else if (members.size() == 1 && formerlyAt(*members.front().point)) {
             return false;  // a vertex of the outline before the edit stays on it
         }
-        std::vector<std::array<PointPtr, 3>> made;
-        std::vector<std::uint32_t> around;
         Point const& p = *members.front().ring.front();
         Point const& q = *members.front().ring.back();
         for (Member const& m : members) {
@@ -998,6 +1025,14 @@ private:
             }
             around.insert(around.end(), m.around.begin(), m.around.end());
         }
+        return replaceAround(around, made, c);
+    }
+
+    // The added triangles `around` the vertices at c that leave, given the corners `made` (as
+    // many as there are, the rest dropped); the cluster is gone.
+    bool replaceAround(std::vector<std::uint32_t> const& around, std::vector<std::array<PointPtr, 3>> const& made,
+                       std::uint32_t c)
+    {
         for (std::size_t n = 0; n < around.size(); ++n) {
             std::uint32_t const i = around[n];
             if (n >= made.size()) {
@@ -1015,8 +1050,9 @@ private:
     // Triangulates the polygon around a member that leaves (clipEars), appending to made: the
     // whole polygon, or where the new triangles would not keep the member's elevation (a
     // vertex inside only), the two polygons on either side of a chord between two of its
-    // neighbours that passes within NEAR of it, the nearest chord first: a crease or a
-    // straight line of vertices through the member goes on straight through its place.
+    // neighbours, the nearest chord to it first: a crease or a straight line of vertices
+    // through the member goes on straight through its place, and a crease beside it stays
+    // where the roundest ears would cut across it.
     template <typename Member>
     bool triangulateRing(Member const& m, std::uint32_t c, std::uint32_t target,
                          std::vector<std::array<PointPtr, 3>>* made) const
@@ -1040,10 +1076,7 @@ private:
         std::vector<std::tuple<double, std::size_t, std::size_t>> chords;
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j) {
-                double const d = distanceToSegment(here, *ring[i], *ring[j]);
-                if (d < VertexSnapping::NEAR) {
-                    chords.emplace_back(d, i, j);
-                }
+                chords.emplace_back(distanceToSegment(here, *ring[i], *ring[j]), i, j);
             }
         }
         std::sort(chords.begin(), chords.end());
@@ -1335,7 +1368,13 @@ private:
         double const near = VertexSnapping::NEAR;
         double best = near;
         bool any = false;
-        auto const consider = [&](PointPtr const& a, PointPtr const& b) {
+        auto const consider = [&](PointPtr const& from, PointPtr const& to) {
+            // Turned so that p lies to the left of a - b, as in a triangle (p, a, b): a side met
+            // through a neighbour's triangle may run either way, and the triangles across are
+            // split in the other direction.
+            bool const turned = doubleArea(*from, *to, *p) < 0.0;
+            PointPtr const& a = turned ? to : from;
+            PointPtr const& b = turned ? from : to;
             if (samePlace(*a, *p) || samePlace(*b, *p) || samePlace(*a, *b)) {
                 return;
             }
@@ -1784,7 +1823,7 @@ private:
             if (!move) {
                 continue;
             }
-            if (worsens(t, corners[n])) {
+            if (worsens(t, corners[n], m_noHeight)) {
                 return false;
             }
             slivers += (thin ? 1 : 0) - (isSliver(*corners[n][0], *corners[n][1], *corners[n][2]) ? 1 : 0);
@@ -1817,7 +1856,7 @@ private:
                     return false;
                 }
             }
-            if (!hasArea(*x.from, *at, *x.apex) || !hasArea(*at, *x.to, *x.apex)) {
+            if (!hasArea(*x.from, *at, *x.apex, m_noHeight) || !hasArea(*at, *x.to, *x.apex, m_noHeight)) {
                 return false;
             }
             slivers += (isSliver(*x.from, *x.to, *x.apex) ? 1 : 0) - (isSliver(*x.from, *at, *x.apex) ? 1 : 0) -
@@ -1950,6 +1989,9 @@ private:
     // first need: most edits leave none).
     std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> m_byPosition;
     bool m_positionsFiled = false;
+    // A triangle whose height over its longest side (m) is below this has no area: NO_HEIGHT,
+    // widened far from the origin to a few units in the last place of the edit's coordinates.
+    double m_noHeight = VertexSnapping::NO_HEIGHT;
     // How near a vertex that leaves must keep the surface all around it (0: at its place only).
     double m_surfaceKeptWithin = 0.0;
     VertexSnapping::Outcome m_outcome;
