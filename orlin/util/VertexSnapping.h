@@ -93,6 +93,12 @@ namespace tin::util {
 // and a snap or split costs in the triangles around the vertex, a few rectangle queries of
 // the TIN, and at the first one a cell index of the gathered vertices.
 // Not thread-safe (the point and edge factories).
+//
+// clean() is the one entry; the work is done in parts, each with its own contract: the view of
+// the edit's neighbourhood that the others share (SnapNeighbourhood: the orientation, the
+// gathered vertices and clusters, the giving back of removed triangles), the pass over pairs
+// (SnapVertexPass), the pass over vertices beside sides (SnapSidePass), the filling of the
+// polygon a vertex leaves (SnapRingFill) and the plan measures they decide by (SnapGeometry).
 class VertexSnapping {
 public:
     using TrianglePtr = std::shared_ptr<core::Triangle>;
