@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -756,5 +757,188 @@ TEST(VertexSnappingTest, KeptVertexUpToAMillimetreOutsideTheRemovedTrianglesIsMe
         EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
         EXPECT_TRUE(nearPairs(result).empty());
         EXPECT_TRUE(allCounterClockwise(result));
+    }
+}
+
+namespace {
+
+// The largest difference in elevation between two TINs over the same plan, at the points of a
+// grid of `step` over the rectangle (x0, y0) - (x1, y1) that both cover, but those in or on the
+// counter-clockwise triangle `except`, when given.
+double largestRise(Tin const& one, Tin const& other, double x0, double y0, double x1, double y1, double step,
+                   std::array<PointPtr, 3> const& except = {})
+{
+    auto const excepted = [&](Point const& p) {
+        if (!except[0]) {
+            return false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            Point const& a = *except[static_cast<std::size_t>(k)];
+            Point const& b = *except[static_cast<std::size_t>((k + 1) % 3)];
+            if ((b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y()) < 0.0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    double largest = 0.0;
+    for (double x = x0; x <= x1; x += step) {
+        for (double y = y0; y <= y1; y += step) {
+            double z1 = 0.0, z2 = 0.0;
+            if (!excepted(Point(x, y, 0.0)) && one.interpolatedElevation(Point2D(x, y), &z1) &&
+                other.interpolatedElevation(Point2D(x, y), &z2)) {
+                largest = std::max(largest, std::fabs(z1 - z2));
+            }
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+TEST(VertexSnappingTest, VertexBesideASideLeavesAlongTheCreaseItsNeighboursMake)
+{
+    // v, 5 cm from a and 0.4 mm north of the side a - b, splits the square (a, b, k, m), whose
+    // surface folds along a - k. The long thin triangle across a - b (its apex c nearly on the
+    // line) would leave a sliver at a if split, and v lies off the plane: v leaves, and of the
+    // square's two diagonals the one that keeps the fold (a - k) comes back, though the other
+    // cuts the rounder ears.
+    PointPtr const a = at(0, 0), b = at(10, 0), k = at(10, 14, 0.1), m = at(0, 10), c = at(20, -0.02);
+    Tin tin;
+    std::vector<TrianglePtr> const removed{tin.addTriangle(a, b, k), tin.addTriangle(a, k, m)};
+    tin.addTriangle(b, a, c);
+    PointPtr const v = at(0.05, 0.0004, 0.0004 / 140.0);
+    VertexSnapping::Change change = replacing(removed, {{v, b, k}, {v, k, m}, {v, m, a}, {v, a, b}});
+    Tin const edited = applied(tin, change);
+    ASSERT_FALSE(besidePairs(edited).empty());
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_TRUE(besidePairs(result).empty());
+    EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+    EXPECT_TRUE(allCounterClockwise(result));
+    EXPECT_LE(largestRise(result, edited, 0, 0, 10, 10, 0.05), VertexSnapping::SAME_HEIGHT);
+}
+
+TEST(VertexSnappingTest, VertexWhereAVerticalStepEndsLeavesAndTheStepEndsAtItsNeighbour)
+{
+    // A surface 4 cm above the ground east of the line from p (on the south side of the square)
+    // through a, where it comes down to the ground at v, 2.7 mm north of a and 0.9 mm beside the
+    // side a - n. The triangle across a - n, (n, a, p), nearly straight at a, would leave a
+    // sliver at a if split, and the side cannot go through v. v leaves; its neighbours around it
+    // run from a's upper vertex to its lower one, and without the lower one they are the
+    // triangle (a, n, w), which keeps the surface: the step ends at w instead.
+    PointPtr const sw = at(-1, -1), se = at(1, -1), ne = at(1, 1), nw = at(-1, 1), n = at(0, 1);
+    PointPtr const pLow = at(0.1, -1), pHigh = at(0.1, -1, 0.04), aLow = at(0, 0), aHigh = at(0, 0, 0.04);
+    PointPtr const v = at(-0.0009, 0.0025, 0.04), w = at(-0.0065, 0.0015, 0.04);
+    Tin tin;
+    std::vector<TrianglePtr> const removed{tin.addTriangle(sw, se, n), tin.addTriangle(se, ne, n),
+                                           tin.addTriangle(n, nw, sw)};
+    VertexSnapping::Change change = replacing(
+        removed, {{n, aHigh, pHigh}, {pHigh, se, ne}, {pHigh, ne, n}, {pLow, aLow, sw}, {aLow, w, sw}, {w, nw, sw},
+                  {w, n, nw}, {aHigh, n, v}, {n, w, v}, {w, aLow, v}});
+    Tin const edited = applied(tin, change);
+    ASSERT_NEAR(planArea(edited), 4.0, 1e-12);
+    ASSERT_EQ(besidePairs(edited).size(), 1u);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_TRUE(besidePairs(result).empty());
+    EXPECT_TRUE(nearPairs(result).empty());
+    EXPECT_NEAR(planArea(result), 4.0, 1e-12);
+    EXPECT_NEAR(outlineLength(result), 8.0, 1e-12) << "a crack";
+    EXPECT_TRUE(allCounterClockwise(result));
+    EXPECT_TRUE(verticesAt(result, -0.0009, 0.0025).empty());
+    EXPECT_EQ(verticesAt(result, 0, 0).size(), 2u) << "the step along p - a";
+    // The surface stays but in the steep wedge (w, a, v) between the step's two sides at v,
+    // which becomes the step's wall.
+    EXPECT_LE(largestRise(result, edited, -0.00995, -0.00995, 0.01, 0.01, 0.0001, {w, aLow, v}),
+              VertexSnapping::SAME_HEIGHT);
+}
+
+TEST(VertexSnappingTest, SplitOfASlopedSideKeepsTheSurfaceAcrossIt)
+{
+    // As above, the side p - q now rising from z 0 to z 2, so that the northern triangle lies on
+    // the plane z = x / 5. v, 0.3 m high, goes onto the side at (5.2, 0), where the side stands
+    // at 1.04: the northern triangle is split on a vertex of that height, and its surface stays.
+    PointPtr const p = at(0, 0), q = at(10, 0, 2), n = at(5, 5, 1), s = at(5, -5, -1);
+    Tin tin;
+    TrianglePtr const north = tin.addTriangle(p, q, n);
+    TrianglePtr const south = tin.addTriangle(q, p, s);
+    PointPtr const v = at(5.2, -0.0005, 0.3);
+    VertexSnapping::Change change = replacing({south}, {{q, p, v}, {p, s, v}, {s, q, v}});
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.split, 1u);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_TRUE(besidePairs(result).empty());
+    std::set<double> heights;
+    for (PointPtr const& there : verticesAt(result, 5.2, 0.0)) {
+        heights.insert(there->elevation());
+    }
+    ASSERT_EQ(heights.size(), 2u);
+    EXPECT_EQ(*heights.begin(), 0.3);
+    EXPECT_NEAR(*heights.rbegin(), 1.04, 1e-12);
+    for (Point2D const& inNorth : {Point2D(5.2, 1e-6), Point2D(2.6, 2.5), Point2D(7.4, 2.5), Point2D(5.1, 4.9)}) {
+        double elevation = 0.0;
+        ASSERT_TRUE(result.interpolatedElevation(inNorth, &elevation));
+        EXPECT_NEAR(elevation, inNorth.x() / 5.0, 1e-9) << inNorth.x() << ", " << inNorth.y();
+    }
+}
+
+TEST(VertexSnappingTest, SideMetAgainThroughTheTriangleAcrossIsSplitTheSameWay)
+{
+    // v, 0.45 mm south of the side a - b of both its own sliver (b, a, v) and the edit's
+    // triangle (a, b, n) across it, at a place where the distance measured from b's end comes
+    // out a rounding shorter than from a's: v goes onto the side and (a, b, n) is split in two,
+    // whichever way round the side was met.
+    PointPtr const a = at(0.3, 0.7), b = at(10.1, 3.3), n = at(4, 8), s = at(6, -4);
+    Tin tin;
+    std::vector<TrianglePtr> const removed{tin.addTriangle(a, b, n), tin.addTriangle(b, a, s)};
+    PointPtr const v = at(5.1358, 1.9825, 0.3);
+    VertexSnapping::Change change = replacing(removed, {{a, b, n}, {b, a, v}, {a, s, v}, {s, b, v}});
+    ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.split, 1u);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_TRUE(besidePairs(result).empty());
+    EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+    EXPECT_TRUE(allCounterClockwise(result));
+    EXPECT_GE(lowestHeight(result), 1e-3);
+}
+
+TEST(VertexSnappingTest, FarFromTheOriginATriangleOverThreePointsOfALineHasNoArea)
+{
+    // A level quadrilateral (a, w, b, c) of a surface's own TIN, w put on the side a - b a tenth
+    // of the way along, made of (w, b, c) and (c, a, w). The edit splits it on v, 0.5 mm inside
+    // the side c - a: v adds nothing to the surface and leaves, and the quadrilateral is made
+    // again from w, the same near the origin and at UTM coordinates. There w lies 3.5e-10 m
+    // beside a - b (rounding): the triangle (a, w, b) has no area, though the rounder ear
+    // (b, c, a) leaves it (and w, a and b being the surface's own, nothing mends it after).
+    for (double const offset : {0.0, 1.0}) {
+        double const x0 = 500000.0 * offset, y0 = 6000000.0 * offset;
+        SCOPED_TRACE(y0);
+        PointPtr const a = at(x0, y0), b = at(x0 + 3, y0 + 1), w = at(x0 + 0.3, y0 + 0.1), c = at(x0 + 0.6, y0 + 3.1);
+        Tin tin, own;
+        std::vector<TrianglePtr> const removed{tin.addTriangle(w, b, c), tin.addTriangle(c, a, w)};
+        own.addTriangle(w, b, c);
+        own.addTriangle(c, a, w);
+        PointPtr const v = at(x0 + 0.3005, y0 + 1.5499);
+        VertexSnapping::Change change = replacing(removed, {{v, a, w}, {v, w, b}, {v, b, c}, {v, c, a}});
+        ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
+
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change, &own);
+        EXPECT_EQ(outcome.refusedSides, 0u);
+        EXPECT_TRUE(change.added.empty());
+        EXPECT_TRUE(change.removed.empty());
+        for (auto const& t : change.added) {
+            std::set<Point const*> const corners{t->point1().get(), t->point2().get(), t->point3().get()};
+            EXPECT_NE(corners, (std::set<Point const*>{a.get(), w.get(), b.get()}));
+        }
     }
 }

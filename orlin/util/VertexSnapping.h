@@ -27,8 +27,9 @@ namespace tin::util {
 //    there, which is a vertical step. Every vertex at the moved position goes along, so that a
 //    vertical step stays closed. Triangles that held both ends of the short side have no area
 //    then and are dropped (their neighbours close over them); the others take the moved vertex.
-//    No snap turns a triangle clockwise or takes its area (a height under 1e-10 over its
-//    longest side) or moves the TIN's outline, and a vertex the TIN before the edit had on its
+//    No snap turns a triangle clockwise or takes its area (a height over its longest side under
+//    NO_HEIGHT, or far from the origin under four units in the last place of the edit's
+//    coordinates, their own rounding) or moves the TIN's outline, and a vertex the TIN before the edit had on its
 //    outline stays where it is (the other may come to it). Where the plain move would, the vertex leaves
 //    instead and the polygon around it is triangulated again: a vertex inside whose neighbours
 //    include the one it meets at its elevation, or whose elevation the new triangles keep
@@ -68,8 +69,13 @@ namespace tin::util {
 //    this can mend is refused and counted (refusedSides), and stays. Vertices are taken by
 //    position, so the result does not follow the lists' order.
 //  - Where a vertex leaves, the polygon around it is triangulated whole or, where that would
-//    not keep its elevation, in two along a chord through its place between two neighbours:
-//    a crease or a straight line of vertices goes on straight through.
+//    not keep its elevation, in two along a chord between two neighbours, the nearest to its
+//    place first: a crease or a straight line of vertices through its place goes on straight
+//    through, and a crease beside it stays. A vertex where a vertical step ends (the
+//    neighbours around it run from one vertex of a position to another of that position)
+//    leaves as one inside does, the polygon around it taken without one of those two: the
+//    step then ends at that one's neighbour, and the steep wedge between the step's two sides
+//    at the vertex becomes the step's wall.
 //  - A triangle the snapping leaves over the very vertex objects of a removed triangle is that
 //    triangle again: it leaves both lists.
 //
@@ -87,6 +93,12 @@ namespace tin::util {
 // and a snap or split costs in the triangles around the vertex, a few rectangle queries of
 // the TIN, and at the first one a cell index of the gathered vertices.
 // Not thread-safe (the point and edge factories).
+//
+// clean() is the one entry; the work is done in parts, each with its own contract: the view of
+// the edit's neighbourhood that the others share (SnapNeighbourhood: the orientation, the
+// gathered vertices and clusters, the giving back of removed triangles), the pass over pairs
+// (SnapVertexPass), the pass over vertices beside sides (SnapSidePass), the filling of the
+// polygon a vertex leaves (SnapRingFill) and the plan measures they decide by (SnapGeometry).
 class VertexSnapping {
 public:
     using TrianglePtr = std::shared_ptr<core::Triangle>;
@@ -95,7 +107,8 @@ public:
     static constexpr double NEAR = 1e-3;
     // Elevations at most this far apart (m): the moved vertex becomes the one it meets.
     static constexpr double SAME_HEIGHT = 1e-3;
-    // A triangle whose height over its longest side (m) is below this has no area.
+    // A triangle whose height over its longest side (m) is below this has no area (far from the
+    // origin, below four units in the last place of the edit's coordinates where those are more).
     static constexpr double NO_HEIGHT = 1e-10;
 
     // An edit of a TIN: the added triangles with a tag each that the caller reads back (which TIN
