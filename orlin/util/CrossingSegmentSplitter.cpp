@@ -1,5 +1,7 @@
 #include "orlin/util/CrossingSegmentSplitter.h"
 
+#include "orlin/support/SegmentBand.h"
+
 #include <geos/algorithm/Orientation.h>
 #include <geos/geom/Coordinate.h>
 
@@ -92,26 +94,13 @@ private:
     void forEachCell(Piece const& p, File&& file) const
     {
         double const ax = x(p.from), ay = y(p.from), bx = x(p.to), by = y(p.to);
-        double const dy = by - ay;
         std::size_t const first = clamp(std::min(ay, by) - m_margin - m_y0, m_rows);
         std::size_t const last = clamp(std::max(ay, by) + m_margin - m_y0, m_rows);
         for (std::size_t r = first; r <= last; ++r) {
             double const low = m_y0 + static_cast<double>(r) * m_side - m_margin;
             double const high = low + m_side + 2.0 * m_margin;
             double x1 = std::min(ax, bx), x2 = std::max(ax, bx);
-            if (dy != 0.0) {
-                double t1 = (low - ay) / dy, t2 = (high - ay) / dy;
-                if (t1 > t2) {
-                    std::swap(t1, t2);
-                }
-                t1 = std::max(t1, 0.0);
-                t2 = std::min(t2, 1.0);
-                if (t1 <= t2) {
-                    double const u = ax + t1 * (bx - ax), w = ax + t2 * (bx - ax);
-                    x1 = std::max(x1, std::min(u, w));
-                    x2 = std::min(x2, std::max(u, w));
-                }
-            }
+            support::narrowToBand(ax, ay, bx, by, low, high, x1, x2);
             std::size_t const c1 = clamp(x1 - m_margin - m_x0, m_columns);
             std::size_t const c2 = clamp(x2 + m_margin - m_x0, m_columns);
             for (std::size_t c = c1; c <= c2; ++c) {

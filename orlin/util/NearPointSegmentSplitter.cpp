@@ -1,6 +1,7 @@
 #include "orlin/util/NearPointSegmentSplitter.h"
 
 #include "orlin/support/BlockWork.h"
+#include "orlin/support/SegmentBand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,25 +124,12 @@ private:
         auto const a = 2 * static_cast<std::size_t>(m_segments[2 * s]);
         auto const b = 2 * static_cast<std::size_t>(m_segments[2 * s + 1]);
         double const ax = m_xy[a], ay = m_xy[a + 1], bx = m_xy[b], by = m_xy[b + 1];
-        double const dy = by - ay;
         std::size_t const first = row(std::min(ay, by) - m_margin), last = row(std::max(ay, by) + m_margin);
         for (std::size_t r = first; r <= last; ++r) {
             double const low = m_y0 + static_cast<double>(r) * m_size - m_margin;
             double const high = low + m_size + 2.0 * m_margin;
             double x1 = std::min(ax, bx), x2 = std::max(ax, bx);
-            if (dy != 0.0) {
-                double t1 = (low - ay) / dy, t2 = (high - ay) / dy;
-                if (t1 > t2) {
-                    std::swap(t1, t2);
-                }
-                t1 = std::max(t1, 0.0);
-                t2 = std::min(t2, 1.0);
-                if (t1 <= t2) {
-                    double const u = ax + t1 * (bx - ax), w = ax + t2 * (bx - ax);
-                    x1 = std::max(x1, std::min(u, w));
-                    x2 = std::min(x2, std::max(u, w));
-                }
-            }
+            support::narrowToBand(ax, ay, bx, by, low, high, x1, x2);
             for (std::size_t c = column(x1 - m_margin), end = column(x2 + m_margin); c <= end; ++c) {
                 file(r * m_columns + c);
             }
