@@ -78,6 +78,23 @@ CleanPath mergeRepeatedPoints(const std::vector<Point>& path, bool closed,
     return clean;
 }
 
+/// The turn at v in plan, as the cross product of the legs prev -> v and v -> next, and their
+/// dot product.
+struct Turn
+{
+    double cross;
+    double dot;
+};
+
+Turn turnAt(const Point& prev, const Point& v, const Point& next)
+{
+    const double d1x = v.x() - prev.x();
+    const double d1y = v.y() - prev.y();
+    const double d2x = next.x() - v.x();
+    const double d2y = next.y() - v.y();
+    return Turn{d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y};
+}
+
 /// Splits the path into corners and inner vertices; the comparison with 0 is exact on purpose:
 /// a nearly straight vertex is a corner with a tiny setback.
 void walk(const CleanPath& path, bool closed, std::vector<const Point*>& corners,
@@ -92,11 +109,7 @@ void walk(const CleanPath& path, bool closed, std::vector<const Point*>& corners
         if (tested) {
             const Point& prev = path.points[(i + n - 1) % n];
             const Point& next = path.points[(i + 1) % n];
-            const double d1x = v.x() - prev.x();
-            const double d1y = v.y() - prev.y();
-            const double d2x = next.x() - v.x();
-            const double d2y = next.y() - v.y();
-            if (d1x * d2y - d1y * d2x == 0.0) {
+            if (turnAt(prev, v, next).cross == 0.0) {
                 inner.push_back({i, lastCorner, pinned});
                 continue;
             }
@@ -136,6 +149,22 @@ TinFromMoldPathCreator::computeSections(bool closed,
     std::vector<SectionSweep::InnerVertex> inner;
     walk(path, closed, corners, inner);
     return SectionSweep::computeSections(corners, inner, path.points, closed, m_impl->mold);
+}
+
+bool TinFromMoldPathCreator::doublesBack(bool closed) const
+{
+    const CleanPath path = mergeRepeatedPoints(m_impl->path, closed, {});
+    const std::size_t n = path.points.size();
+    if (n < 3) {
+        return false;
+    }
+    for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+        const Turn turn = turnAt(path.points[(i + n - 1) % n], path.points[i], path.points[(i + 1) % n]);
+        if (turn.cross == 0.0 && turn.dot < 0.0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 tin::core::Tin TinFromMoldPathCreator::createTin(bool closed,

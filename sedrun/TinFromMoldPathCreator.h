@@ -35,7 +35,8 @@ namespace util {
 /// Corners: on an open path its two ends and every vertex whose neighbours are not exactly
 /// collinear, except the vertices in the pinned set (indexes into the path as given); on a
 /// closed path every vertex not exactly collinear with its neighbours (pinned is ignored).
-/// A 180-degree reversal counts as collinear, i.e. as straight on.
+/// A 180-degree reversal counts as collinear, i.e. as straight on: the spur beyond it gets no
+/// sections of its own and the outline does not show it (`doublesBack` tells such a path).
 ///
 /// Degenerate paths end and give finite points: repeated points (also a closed path's
 /// repeated first point) are merged into one before the walk; a closed path needs three
@@ -77,6 +78,13 @@ public:
 
     /// The first (firstSide) or the last point of every section, in order.
     std::vector<tin::core::Point> createOutlineSide(bool firstSide, bool closed) const;
+
+    /// Whether the path turns back on itself by exactly 180 degrees at a vertex, seen from
+    /// above: the legs before and after it (repeated points merged as for the sweep; on a
+    /// closed path also at its first and last vertex) lie on one line and point against each
+    /// other. A surface along such a path folds over itself there, which the sweep's outline
+    /// does not show. O(n) in the path's points; a value that is not finite gives false.
+    bool doublesBack(bool closed) const;
 
 private:
     using Section = std::vector<tin::core::Point>;

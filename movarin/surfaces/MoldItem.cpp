@@ -404,7 +404,9 @@ bool MoldItem::hasSimpleOutline(const std::vector<tin::core::Point>& path, bool 
     } catch (const common::exception::RuntimeException&) {
         return false; // a value that is not finite
     }
-    if (a.size() < 2 || b.size() < 2) {
+    // The sweep runs straight on where the path turns back on itself, and leaves the spur
+    // out: its outline cannot show the fold there.
+    if (a.size() < 2 || b.size() < 2 || creator.doublesBack(closed)) {
         return false;
     }
     if (!closed) {

@@ -139,7 +139,9 @@ public:
     /// Segments of no length are left out; any two others that are no neighbours along the
     /// ring count as crossing when they cross, touch (a common end point included) or overlap.
     /// False when either side has fewer than two points, which includes every path the sweep
-    /// builds nothing for.
+    /// builds nothing for, and when the path turns back on itself by exactly 180 degrees (the
+    /// sweep's `doublesBack`): the surface would fold over itself there, though the sweep,
+    /// which runs straight on through such a vertex, shows no fold in its outline.
     bool hasSimpleOutline(const std::vector<tin::core::Point>& path, bool closed) const;
 
     /// The mold editor of the item, made on first call and owned by the item.

@@ -991,3 +991,56 @@ TEST(TinMergeTest, BaseSliverAmidTheOtherButBeyondItsCellsIsNotLaidTwice)
                             << side.second.first << ", " << side.second.second << ")";
     }
 }
+
+namespace {
+
+// The length of a TIN's outline: its sides that one triangle alone has, a side known by the
+// plan positions of its ends rounded to a micrometre (corners within the point factory's
+// 1e-8 of each other, as at a vertical step, are one position).
+double outlineLength(Tin const& tin)
+{
+    using Position = std::pair<long long, long long>;
+    auto const at = [](Point const& p) { return Position(std::llround(p.x() * 1e6), std::llround(p.y() * 1e6)); };
+    std::map<std::pair<Position, Position>, int> sides;
+    for (auto const& t : tin.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            ++sides[std::minmax(at(*t->point(k)), at(*t->point((k + 1) % 3)))];
+        }
+    }
+    double length = 0.0;
+    for (auto const& [side, count] : sides) {
+        if (count == 1) {
+            length += std::hypot(double(side.second.first - side.first.first),
+                                 double(side.second.second - side.first.second)) * 1e-6;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+TEST(TinMergeTest, OtherWhoseSideStandsARoundingErrorBeyondABaseGridLineLeavesNoCrack)
+{
+    // A level cut whose side runs a unit in the last place beside a grid line of a sloping
+    // base, at the elevation of the ground halfway up a base side of that line: the surfaces
+    // cross there. Read only within the cut's own rectangle, the base lacked the triangles
+    // beyond the line, and the vertex the overlay put on their common side cut the triangles
+    // within alone: a crack along the line (a side with one triangle on one face and two on the
+    // other), though the area stayed whole.
+    auto const ground = [](double x, double y) { return 0.01 * x + 0.02 * y; };
+    Tin const base = grid(0, 0, 20, 20, 10, ground);
+    double const level = ground(8.0, 9.0);
+    for (double const left : {std::nextafter(8.0, 9.0), 8.0 + 1e-9, 8.0}) {
+        SCOPED_TRACE(::testing::Message() << "side at x = 8 + " << left - 8.0);
+        Tin const cut = makeTin({{left, 5, level}, {14, 5, level}, {14, 13, level}, {left, 13, level}},
+                                {{0, 1, 2}, {0, 2, 3}});
+        auto const outline = cut.geosPolygons();
+        Outputs o;
+        Tin const result = TinMerge::sub(base, cut, outline, &o.ok, &o.taken, &o.added, &o.removed);
+        ASSERT_TRUE(o.ok);
+        EXPECT_FALSE(o.added.empty());
+        EXPECT_NEAR(planarArea(result), 400.0, 1e-9);
+        EXPECT_NEAR(outlineLength(result), 80.0, 1e-6);
+        expectChangeIsExactByObject(base, result, o.added, o.removed);
+    }
+}

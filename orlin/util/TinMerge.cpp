@@ -22,6 +22,7 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/core/VertexTriple.h"
 #include "orlin/support/AddressMapT.h"
+#include "orlin/util/OverlayTriangulation.h"
 #include "orlin/util/RegionTinMap.h"
 #include "orlin/util/TinOverlay.h"
 #include "orlin/util/VertexSnapping.h"
@@ -106,13 +107,29 @@ private:
     std::unordered_map<Point2DIRingTree const*, bool> m_choices;
 };
 
-// The base triangles that meet the overlap of both TINs' rectangles, and that overlap. Those
-// are the base triangles meeting the other's rectangle (a triangle's box lies in the base's
-// rectangle); when they span the other's rectangle, the overlap is that rectangle itself and
-// the base's own rectangle is not needed: after an edit it costs a pass over every vertex.
+// The other's rectangle widened by the overlay's on-edge distance. The overlay takes a vertex
+// of the other within that distance of a base side for a point on it: a side of the other a
+// rounding error beyond a base grid line lies on that line. The base triangles beyond the line
+// must be read too, or the vertices the overlay puts on their common side cut the triangles on
+// the near side alone, and the result has a crack along the line.
+core::Rect reachOf(Tin const& other)
+{
+    core::Rect const tight = other.boundingRect();
+    if (!tight.isValid()) {
+        return tight;
+    }
+    double const reach = OverlayTriangulation::ON_EDGE_DISTANCE;
+    return core::Rect(tight.xMin() - reach, tight.yMin() - reach, tight.xMax() + reach, tight.yMax() + reach);
+}
+
+// The base triangles that meet the overlap of both TINs' rectangles (the other's widened by
+// reachOf), and that overlap. Those are the base triangles meeting the other's rectangle (a
+// triangle's box lies in the base's rectangle); when they span the other's rectangle, the
+// overlap is that rectangle itself and the base's own rectangle is not needed: after an edit
+// it costs a pass over every vertex.
 std::vector<TrianglePtr> baseInOverlap(Tin const& base, Tin const& other, core::Rect* overlapRect)
 {
-    core::Rect const otherRect = other.boundingRect();
+    core::Rect const otherRect = reachOf(other);
     auto triangles = base.findTrianglesIntersectRect(otherRect);
     if (!triangles.empty()) {
         auto const first = triangles.front()->boundingRect();

@@ -47,7 +47,9 @@ namespace util {
 // Triangles are shared with their sources.
 //
 // *ok is false until the merge has succeeded; a failed triangulation or a GEOS topology error
-// gives false, an empty TIN and empty outputs. Other exceptions pass on. Cost: add and sub lay
+// gives false, an empty TIN and empty outputs. Other exceptions pass on. The base is read up
+// to the overlay's on-edge distance (1e-8) beyond the other's rectangle, since the overlay takes
+// a vertex that near a base side for a point on it. Cost: add and sub lay
 // the base triangles near the other TIN (under its outline, not its whole rectangle) over the
 // other's triangles that meet the overlap rectangle, then edit one copy of the base by the
 // change alone: it follows the other TIN, not the base. overwrite overlays both TINs within the

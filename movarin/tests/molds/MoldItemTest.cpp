@@ -245,6 +245,46 @@ TEST(MoldItemTest, AnOutlineTouchingItselfAtAVertexIsNotSimple)
     EXPECT_GE(touchingCases, 8);
 }
 
+/// GEOS's verdict on the path itself seen from above, as a line (closed: back to its start).
+bool geosSimplePath(const Path& path, bool closed)
+{
+    const auto factory = geos::geom::GeometryFactory::create();
+    auto sequence = std::make_unique<geos::geom::CoordinateArraySequence>();
+    for (const auto& p : path) {
+        sequence->add(geos::geom::Coordinate(p.x(), p.y()), false);
+    }
+    if (closed) {
+        sequence->add(sequence->getAt(0), false);
+    }
+    return factory->createLineString(std::move(sequence))->isSimple();
+}
+
+TEST(MoldItemTest, APathThatTurnsBackOnItselfHasNoSimpleOutline)
+{
+    // The sweep runs straight on through a vertex where the path turns back by 180 degrees,
+    // leaving the spur out: its outline is a plain band, yet a surface along the path folds.
+    // A path whose own line GEOS finds not simple has no simple outline.
+    const std::vector<std::pair<Path, bool>> paths = {
+        {{{62.25, 85, 0.2}, {52.75, 85, 0.7}, {54, 85, 0.7}}, false},
+        {{{0, 0, 10.0}, {10, 0, 10.0}, {10, 0, 10.0}, {5, 0, 10.0}, {5, 5, 10.0}}, false},
+        {{{0, 0, 10.0}, {30, 30, 10.0}, {20, 20, 10.0}, {20, 40, 10.0}}, false},
+        {{{0, 0, 10.0}, {30, 0, 10.0}, {30, 40, 10.0}, {30, 30, 10.0}, {0, 30, 10.0}}, true},
+    };
+    for (const MoldItem& item : {MoldItem("Level", Mold::Subtract, {-2.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, nullptr),
+                                 slope(Mold::Add, 1.0)}) {
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            const auto& [path, closed] = paths[k];
+            SCOPED_TRACE(::testing::Message() << "path " << k << ", mold of " << item.size() << " points");
+            ASSERT_FALSE(geosSimplePath(path, closed));
+            EXPECT_FALSE(item.hasSimpleOutline(path, closed));
+        }
+    }
+    // Turned back by a little less, the path gets the sweep's own verdict.
+    const MoldItem level("Level", Mold::Subtract, {-2.0, 0.0}, {0.0, 0.0}, 0.0, 0.0, nullptr);
+    const Path nearly{{62.25, 85, 0.2}, {52.75, 85, 0.7}, {54, 85.25, 0.7}};
+    EXPECT_EQ(level.hasSimpleOutline(nearly, false), geosSimpleOutline(level, nearly, false));
+}
+
 /// Whether a side of the sweep's outline holds a point twice in a row (closed: round the ring).
 bool repeatsAPoint(const std::vector<QPointF>& side, bool closed)
 {

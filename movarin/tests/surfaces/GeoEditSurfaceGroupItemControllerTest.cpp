@@ -5,6 +5,7 @@
 // triangle objects recorded at every stack index, volumes by the TIN modifier's cut and fill,
 // and the nearest vertex found by brute force over every vertex.
 #include "SurfacesTestSupport.h"
+#include "TinWholeness.h"
 
 #include "movarin/surfaces/GeoEditSurfaceGroupItemController.h"
 #include "movarin/surfaces/GeoEditSurfaceGroupItemControllerPathSelectionHelper.h"
@@ -314,6 +315,40 @@ TEST_F(GroupControllerTest, ASurfaceBesideTheEditedTinIsNoSurface)
     // One reaching into the terrain is made.
     drawPath({{-25, 50}, {2, 62}});
     EXPECT_EQ(group()->childItems().size(), 1u);
+}
+
+TEST_F(GroupControllerTest, APathTurningBackOnItselfIsRefusedAndTheTinStaysWhole)
+{
+    // Back along its own line: the surface would fold over itself there. The sweep ran straight
+    // on and left the spur out, and the merge of what it built cracked the edited TIN along a
+    // grid line the surface ended a rounding error beside.
+    m_window->setTin(slopedTerrain());
+    const TinWholeness whole = TinWholeness::of(base());
+    const Identities before = identities(edited());
+    pickMold("Level plane (Sub)");
+    startPathTool();
+    guimisc::UserDialogScript script;
+    drawPath({{62.25, 85}, {52.75, 85}, {54, 85}});
+    ASSERT_EQ(script.messageBoxes().size(), 1u);
+    EXPECT_EQ(script.messageBoxes()[0].kind, guimisc::UserDialogs::Kind::Warning);
+    EXPECT_EQ(script.messageBoxes()[0].text, "No valid GeoEdit Surface was created from specified Mold and Path.");
+    EXPECT_TRUE(group()->childItems().empty());
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(identities(edited()), before);
+    const TinWholeness after = TinWholeness::of(edited());
+    EXPECT_NEAR(after.area, 10000.0, 1e-6);
+    EXPECT_NEAR(after.outlineLength(), 400.0, 1e-6);
+    EXPECT_EQ(after.faultsAgainst(whole), "");
+
+    // Its straight part alone, ending a unit in the last place beyond the grid line x = 54 at
+    // the ground's elevation there, is made and leaves the edited TIN whole.
+    std::vector<tin::core::Point> straight{{62.25, 85, 0.0}, {std::nextafter(54.0, 55.0), 85, 0.0}};
+    for (tin::core::Point& p : straight) {
+        ASSERT_TRUE(edited().interpolateElevation(&p));
+    }
+    controller()->createGeoEditSurface(straight);
+    EXPECT_EQ(group()->childItems().size(), 1u);
+    EXPECT_EQ(TinWholeness::of(edited()).faultsAgainst(whole), "");
 }
 
 TEST_F(GroupControllerTest, UndoAndRedoGiveBackTheVeryTrianglesOfEveryStep)

@@ -251,14 +251,16 @@ TEST_F(SurfaceControllerTest, FailedAppliesRollBackEverything)
 {
     GeoEditSurfaceItem* hairpin = addSurface("Concave (Add)", {{20, 50}, {50, 50}, {50, 70}});
     SurfaceController* c = select(hairpin);
-    for (const bool batch : {false, true}) {
+    // A hairpin too tight for the mold, and the last leg dragged back along the first.
+    for (const auto& [batch, dx, dy] : {std::tuple{false, -30.0, -17.0}, std::tuple{true, -30.0, -17.0},
+                                        std::tuple{false, -10.0, -20.0}, std::tuple{true, -10.0, -20.0}}) {
         setBatchApply(hairpin, batch);
         const SurfaceState before = stateOf(hairpin);
         const int entries = stack().count();
         const int merges = m_merges;
         {
             guimisc::UserDialogScript script;
-            dragBy(50, 70, -30, -17);
+            dragBy(50, 70, dx, dy);
             if (batch) {
                 EXPECT_TRUE(script.messageBoxes().empty());
                 trigger(hairpin, Action::ApplyEditAction);
@@ -270,7 +272,7 @@ TEST_F(SurfaceControllerTest, FailedAppliesRollBackEverything)
         EXPECT_EQ(m_merges, merges) << "an invalid shape is not merged";
         EXPECT_EQ(c->isEdited(), batch);
         if (batch) {
-            EXPECT_EQ(std::get<1>(pendingOf(hairpin).path[2]), 53.0);
+            EXPECT_EQ(std::get<1>(pendingOf(hairpin).path[2]), 70.0 + dy);
             trigger(hairpin, Action::RevertEditAction);
         }
         EXPECT_EQ(pendingOf(hairpin), before);
