@@ -942,3 +942,57 @@ TEST(VertexSnappingTest, FarFromTheOriginATriangleOverThreePointsOfALineHasNoAre
         }
     }
 }
+
+TEST(VertexSnappingTest, VertexBesideANewSideNearItsEndIsMendedThoughBothStandWhereTheTinHadVertices)
+{
+    // v and e, vertices of the TIN 1.25 mm apart, are no pair. The edit turns the diagonal v - s
+    // of the quadrilateral (a, s, e, v) into a - e, which passes v at 0.92 mm, its foot 0.85 mm
+    // from e: a sliver the TIN did not have, though all its corners are the TIN's. Neither
+    // vertex may move; the side goes back through v, which gives the TIN's triangles back.
+    PointPtr const a = at(-10, 1), s = at(-5, -5), e = at(0, 0), v = at(-0.00075, 0.001), n = at(5, 5), b = at(5, -5);
+    Tin tin;
+    std::vector<TrianglePtr> const removed{tin.addTriangle(a, s, v), tin.addTriangle(s, e, v)};
+    tin.addTriangle(e, n, v);
+    tin.addTriangle(v, n, a);
+    tin.addTriangle(s, b, e);
+    tin.addTriangle(b, n, e);
+    ASSERT_TRUE(besidePairs(tin).empty());
+    VertexSnapping::Change change = replacing(removed, {{a, s, e}, {a, e, v}});
+    ASSERT_EQ(besidePairs(applied(tin, change)).size(), 1u);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    EXPECT_EQ(outcome.split, 1u);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    EXPECT_TRUE(change.added.empty());
+    EXPECT_TRUE(change.removed.empty());
+}
+
+TEST(VertexSnappingTest, VertexIsLookedAtAgainOnceTheSideItWasBesideIsGone)
+{
+    // A fan of sides from the kept vertex q westwards, q - x1 (a side of the surface's own
+    // TIN), q - x2 and q - x3, passes the raised new vertex p, 16 mm west of q, at 0.3, 0.4 and
+    // 0.55 mm; p's own sliver over q - x1 is the surface's. x2 and x3, on the plane, are new:
+    // x2 leaves for p, and then p lies beside q - x3, which must be mended too.
+    PointPtr const x1 = at(-4, 0), s = at(-1, -3), q = at(0, 0), n = at(-1, 3), e = at(2, 0);
+    PointPtr const p = at(-0.016, 0.0003, 0.5), x2 = at(-3.5, -0.022), x3 = at(-3, -0.047);
+    Tin tin, own;
+    std::vector<TrianglePtr> const removed{tin.addTriangle(x1, s, q), tin.addTriangle(n, x1, q)};
+    tin.addTriangle(s, e, q);
+    tin.addTriangle(e, n, q);
+    own.addTriangle(q, p, x1);
+    VertexSnapping::Change change = replacing(removed, {{q, n, p}, {p, n, x1}, {q, p, x1}, {q, x1, x2}, {q, x2, x3},
+                                                        {x1, s, x2}, {x2, s, x3}, {x3, s, q}});
+    ASSERT_NEAR(planArea(applied(tin, change)), planArea(tin), 1e-9);
+    ASSERT_EQ(besidePairs(applied(tin, change)).size(), 3u);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change, &own);
+    EXPECT_EQ(outcome.refusedSides, 0u);
+    Tin const result = applied(tin, change);
+    EXPECT_NEAR(planArea(result), planArea(tin), 1e-9);
+    EXPECT_TRUE(allCounterClockwise(result));
+    // What is left is the surface's own sliver.
+    std::vector<BesidePair> const left = besidePairs(result);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().vertex, p.get());
+    EXPECT_EQ(std::set<Point const*>({left.front().a, left.front().b}), (std::set<Point const*>{q.get(), x1.get()}));
+}

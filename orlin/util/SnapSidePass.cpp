@@ -69,6 +69,9 @@ void SnapSidePass::run()
             }
             if (pass < passes && throughSide(side, &touched)) {
                 ++m_view.outcome().split;
+                // v itself, when the side it was beside went without v's triangles changing (an
+                // end left): a farther side beyond it may pass v too.
+                touched.push_back(v);
             } else {
                 refused.push_back(v);
             }
@@ -116,9 +119,11 @@ bool SnapSidePass::besideOf(std::uint32_t v, Beside* found)
             return;
         }
         double const length = std::sqrt(length2);
+        // Beside an end, the two are let be only as a vertex and a side are, or as two of the
+        // edit's own TIN: two vertices of the TIN before the edit stood NEAR or more apart.
         PointPtr const end = u * length < near ? a : (1.0 - u) * length < near ? b : nullptr;
         if ((!m_view.isNew(v) && !m_view.isNewSide(a, b.get())) ||
-            (end ? m_view.exemptPair(*p, *end) : m_view.exemptTrio(*p, *a, *b))) {
+            m_view.exemptTrio(*p, *a, *b) || (end && m_view.ownAt(*p) && m_view.ownAt(*end))) {
             return;
         }
         best = d;
@@ -177,13 +182,13 @@ bool SnapSidePass::crowded(double x, double y, std::vector<std::uint32_t> const&
 }
 
 // Mends a vertex beside a side. Beside an end, the two positions are a pair of vertices,
-// snapped as one. Else the vertex is moved onto the side when all at its position are new,
-// inside the TIN, and its new place keeps NEAR from the others; else the side goes through
-// it; else the vertex, or a new end of the side, leaves its place.
+// snapped as one where they can be. Else the vertex is moved onto the side when all at its
+// position are new, inside the TIN, and its new place keeps NEAR from the others; else the
+// side goes through it; else the vertex, or a new end of the side, leaves its place.
 bool SnapSidePass::throughSide(Beside const& s, std::vector<std::uint32_t>* touched)
 {
-    if (s.end) {
-        return snapPair(*s.vertex, *s.end, touched);
+    if (s.end && snapPair(*s.vertex, *s.end, touched)) {
+        return true;
     }
     std::vector<std::uint32_t> const members = m_view.verticesAt(*s.vertex);
     if (members.empty()) {

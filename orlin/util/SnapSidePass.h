@@ -24,7 +24,10 @@ class SnapVertexPass;
 // added triangles at its neighbours (a side beyond a thin fan at a neighbour can pass a vertex
 // closer than the sides opposite it); the nearest counts, seen as in a triangle (vertex, a, b):
 // the vertex to the left of a - b. A vertex whose foot lies within NEAR of an end is that end's
-// pair and the two are snapped as one (SnapVertexPass::moveOnto). Otherwise, in this order:
+// pair and the two are snapped as one (SnapVertexPass::moveOnto) where they can be; it is let be
+// as any vertex beside a side, or where both are of the edit's own TIN (two vertices the TIN
+// before the edit had NEAR or more apart are no pair of that TIN: the side is what brings them
+// together). Otherwise, or where that snap cannot be made, in this order:
 //  - a new vertex (all the vertices at its position new) that adds nothing to the surface leaves
 //    (SnapRingFill, the surface kept within 1e-9);
 //  - a new vertex whose place on the side is NEAR or more from every other vertex goes there,
@@ -44,8 +47,9 @@ class SnapVertexPass;
 // than it replaces.
 //
 // Passes: over every vertex by position (not by the lists, so that the result does not follow
-// their order), then over the vertices the changes touched and those refused, while any change is
-// made, at most eight times; every change leaves fewer slivers where it works, or fewer vertices.
+// their order), then over the vertices the changes touched, each vertex mended (another side may
+// pass it too, unseen behind the one mended) and those refused, while any change is made, at most
+// eight times; every change leaves fewer slivers where it works, or fewer vertices.
 // What is left is counted (Outcome::refusedSides) and stays. Cost: per vertex its triangles and
 // its neighbours' (with a box test per side); per mend the triangles around, a few rectangle
 // queries of the TIN and, at the first, the neighbourhood's index of vertices by position.

@@ -44,8 +44,11 @@ namespace tin::util {
 //    sliver, made again: a side between old positions may be new), or all three stand at
 //    vertex positions of the edit's own TIN. A vertex within NEAR of an end is that end's
 //    pair (the rule above); one whose nearest point lies within NEAR of an end, though the
-//    vertex itself is farther, is snapped onto that end as a pair (unless the two are exempt
-//    as a pair). Otherwise, in this order:
+//    vertex itself is farther, is snapped onto that end as a pair where it can be. It is let
+//    be as a vertex beside a side is, or where both it and that end stand at vertex positions
+//    of the edit's own TIN; two positions of the TIN before the edit are no exempt pair here,
+//    for they stood NEAR or more apart and the side that brings them together is new.
+//    Otherwise, or where that snap cannot be made, in this order:
 //     - a new vertex (all the vertices at its position new) that adds nothing to the surface
 //       (the polygon around it triangulated again gives every point of it its elevation
 //       within 1e-9) leaves;

@@ -611,8 +611,10 @@ INSTANTIATE_TEST_SUITE_P(LongSeeds, SurfaceSequenceTest,
 // where a bend's setback section fell under 1 mm before the next section, a vertex beside a
 // side at the end of a thin fan whose polygon would only keep the surface cut along another
 // diagonal than the roundest, a vertex beside a side where a vertical step ended (at 120
-// steps), and a crack along a grid line that a cut ended a rounding error beside, drawn along a
-// path that turned back on itself.
+// steps), a crack along a grid line that a cut ended a rounding error beside, drawn along a
+// path that turned back on itself, a vertical step beside a second side of a fan once the nearer
+// one was mended, and a new side from an earlier edit's vertex passing another vertex of that
+// edit 1.25 mm away.
 INSTANTIATE_TEST_SUITE_P(
     FailedOnce, SurfaceSequenceTest,
     ::testing::Values(Batch{8, 1, 16}, Batch{9, 1, 16}, Batch{18, 1, 16}, Batch{26, 1, 16}, Batch{37, 1, 16},
@@ -625,7 +627,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Batch{1435, 1, 40}, Batch{1535, 1, 40}, Batch{1898, 1, 40}, Batch{1905, 1, 40},
                       Batch{1979, 1, 40}, Batch{20441, 1, 40}, Batch{20793, 1, 40}, Batch{20858, 1, 40},
                       Batch{22877, 1, 40}, Batch{50611, 1, 40}, Batch{30029, 1, 120},
-                      Batch{30091, 1, 120}, Batch{60046, 1, 120}, Batch{70354, 1, 40}),
+                      Batch{30091, 1, 120}, Batch{60046, 1, 120}, Batch{70015, 1, 40},
+                      Batch{70354, 1, 40}, Batch{70972, 1, 40}),
     batchName);
 
 } // namespace
