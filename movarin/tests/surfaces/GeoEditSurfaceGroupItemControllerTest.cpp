@@ -97,6 +97,21 @@ protected:
         key(Qt::Key_Return);
     }
 
+    /// Draws a path that makes no surface: one warning, no surface, no undo entry, the edited
+    /// TIN's triangles the same objects as `before`.
+    void expectPathRefused(const std::vector<QPointF>& clicks, const Identities& before)
+    {
+        guimisc::UserDialogScript script;
+        drawPath(clicks);
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].kind, guimisc::UserDialogs::Kind::Warning);
+        EXPECT_EQ(script.messageBoxes()[0].text,
+                  "No valid GeoEdit Surface was created from specified Mold and Path.");
+        EXPECT_TRUE(group()->childItems().empty());
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(identities(edited()), before);
+    }
+
     std::vector<std::pair<double, double>> pathPoints() const
     {
         std::vector<std::pair<double, double>> points;
@@ -302,14 +317,7 @@ TEST_F(GroupControllerTest, ASurfaceBesideTheEditedTinIsNoSurface)
     pickMold("Convex (Add)");
     startPathTool();
     const Identities before = identities(edited());
-    guimisc::UserDialogScript script;
-    drawPath({{-25, 50}, {-15, 62}});
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].kind, guimisc::UserDialogs::Kind::Warning);
-    EXPECT_EQ(script.messageBoxes()[0].text, "No valid GeoEdit Surface was created from specified Mold and Path.");
-    EXPECT_TRUE(group()->childItems().empty());
-    EXPECT_EQ(stack().count(), 0);
-    EXPECT_EQ(identities(edited()), before);
+    expectPathRefused({{-25, 50}, {-15, 62}}, before);
     EXPECT_TRUE(isPathTool());
 
     // One reaching into the terrain is made.
@@ -327,14 +335,7 @@ TEST_F(GroupControllerTest, APathTurningBackOnItselfIsRefusedAndTheTinStaysWhole
     const Identities before = identities(edited());
     pickMold("Level plane (Sub)");
     startPathTool();
-    guimisc::UserDialogScript script;
-    drawPath({{62.25, 85}, {52.75, 85}, {54, 85}});
-    ASSERT_EQ(script.messageBoxes().size(), 1u);
-    EXPECT_EQ(script.messageBoxes()[0].kind, guimisc::UserDialogs::Kind::Warning);
-    EXPECT_EQ(script.messageBoxes()[0].text, "No valid GeoEdit Surface was created from specified Mold and Path.");
-    EXPECT_TRUE(group()->childItems().empty());
-    EXPECT_EQ(stack().count(), 0);
-    EXPECT_EQ(identities(edited()), before);
+    expectPathRefused({{62.25, 85}, {52.75, 85}, {54, 85}}, before);
     const TinWholeness after = TinWholeness::of(edited());
     EXPECT_NEAR(after.area, 10000.0, 1e-6);
     EXPECT_NEAR(after.outlineLength(), 400.0, 1e-6);
