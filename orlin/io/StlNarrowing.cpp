@@ -150,7 +150,8 @@ StlNarrowing::Report StlNarrowing::measure(const tin::core::Tin& tin)
     tin::support::LargeArrayT<float> written(9 * slots);
     std::vector<BlockCounts> blocks((slots + BLOCK - 1) / BLOCK);
     tin::support::BlockWork(slots, BLOCK, 4 * BLOCK, [&](std::size_t begin, std::size_t end) {
-        BlockCounts& counts = blocks[begin / BLOCK];
+        // Counted here and stored once: the blocks' counts share cache lines.
+        BlockCounts counts;
         float* kept = written.data() + 9 * begin;
         for (std::size_t slot = begin; slot < end; ++slot) {
             prefetchFor(triangles, slot, end);
@@ -158,6 +159,7 @@ StlNarrowing::Report StlNarrowing::measure(const tin::core::Tin& tin)
                 counts.kept += narrow(*triangle, kept + 9 * counts.kept, counts);
             }
         }
+        blocks[begin / BLOCK] = counts;
     }).finish();
 
     Report report;

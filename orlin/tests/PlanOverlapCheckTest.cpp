@@ -336,8 +336,8 @@ std::unique_ptr<geos::geom::Polygon> facetPolygon(FacetList const& facets, std::
     return factory->createPolygon(factory->createLinearRing(std::move(ring)));
 }
 
-// 80,000 facets, more than the check takes in one block: the facets are taken, filed and
-// compared in blocks side by side where there are threads. The answer and the facets it
+// 80,000 facets, more than the check takes in one block, and a large one beside them: the
+// facets are taken, filed and compared in blocks side by side where there are threads. The answer and the facets it
 // names are the same on one thread and on three, and the same as the check of the TIN made
 // of these floats: a vertical facet the first of two in the list, an overlap a true one by
 // GEOS.
@@ -364,6 +364,8 @@ TEST(PlanOverlapCheckTest, LongFacetListIsCheckedAlikeOnOneThreadAndOnThree)
             addFacet(grid, {a[0], a[1], a[2], c[0], c[1], c[2], d[0], d[1], d[2]});
         }
     }
+    // Beside it a facet as large, filed in many cells.
+    addFacet(grid, {674000.0f + n + 1, 5000.0f, 0.0f, 674000.0f + 2 * n, 5000.0f, 0.0f, 674000.0f + 2 * n, 5000.0f + n, 0.0f});
     const std::size_t count = grid.size() / 9;
     // Two walls, far apart in the list: the first is the one named.
     FacetList walls = grid;

@@ -221,11 +221,14 @@ private:
         m_pad = 1e-6 * m_cell + 1e-12 * m_magnitude;
         if (m_spans.size() != m_count) {
             m_spans = support::LargeArrayT<Span>(m_count);
+            m_homes = support::LargeArrayT<std::uint32_t>(m_count);
         }
         support::BlockWork(m_count, TAKE_BLOCK, 4 * TAKE_BLOCK, [&](std::size_t begin, std::size_t end) {
             for (std::size_t t = begin; t < end; ++t) {
                 const Coordinate* b = boxOf(t);
-                m_spans[t] = spanOf(b[0], b[1], b[2], b[3]);
+                const Span span = spanOf(b[0], b[1], b[2], b[3]);
+                m_spans[t] = span;
+                m_homes[t] = span.whole() ? static_cast<std::uint32_t>(cellAt(span.c0, span.r0)) : NONE;
             }
         }).finish();
     }
@@ -329,106 +332,99 @@ private:
 
     // A small triangle (whole span) is filed once, in the cell of its box's lower left
     // corner, its home: two small ones whose boxes overlap have homes side by side. A larger
-    // one is filed in every cell it meets. Where the larger ones would be filed more than
-    // FILINGS_PER_TRIANGLE times each (a few huge ones, such as a solid's base, across all
-    // cells), the cells are made coarser first. Then counting pass, prefix sums, filling
-    // pass, every list ascending: the larger ones' lists on one thread, the homes in bands of
-    // cells side by side, each thread reading all triangles and taking those at home in its
-    // band.
+    // one is filed in every cell it meets. Counting pass, prefix sums, filling pass, every
+    // list ascending; where the larger ones would be filed more than FILINGS_PER_TRIANGLE
+    // times each (a few huge ones, such as a solid's base, across all cells), the cells are
+    // made coarser first. Side by side: the homes in bands of cells, each thread reading all
+    // triangles and taking those at home in its band, and the larger ones in parts of the
+    // list, each part counted apart so that its filings follow those of the parts before.
     void file()
     {
         const std::size_t n = m_count;
         const std::size_t budget = FILINGS_PER_TRIANGLE * n + 4096;
-        while (filings() > budget && !(m_columns == 1 && m_rows == 1)) {
-            setCell(2.0 * m_cell);
-        }
-        const std::size_t cells = static_cast<std::size_t>(m_columns * m_rows);
         const std::size_t bands = n < 4 * TAKE_BLOCK ? 1 : support::LaneThreads::forBatch() + 1;
-        const auto bandStart = [&](std::size_t band) { return cells * band / bands; };
-        // Task 0 the larger ones, task 1 + b the homes in band b.
+        // Tasks 0 .. bands - 1 the homes in a band of cells, the others the larger ones in a
+        // part of the list.
         const auto sideBySide = [&](auto&& task) {
-            support::BlockWork(bands + 1, 1, bands > 1 ? 2 : bands + 2, [&](std::size_t begin, std::size_t end) {
+            support::BlockWork(2 * bands, 1, bands > 1 ? 2 : 3, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t k = begin; k < end; ++k) {
                     task(k);
                 }
             }).finish();
         };
-        // The homes counted after their cell, so that the sums are the cells' starts; the
-        // larger ones at their cell, so that the sums are their ends, each moved back to the
-        // start as the list is filled from the back.
-        m_home.start.assign(cells + 1, 0);
-        m_large.start.assign(cells + 1, 0);
-        sideBySide([&](std::size_t task) {
-            if (task == 0) {
-                for (std::size_t t = 0; t < n; ++t) {
-                    if (!m_spans[t].whole()) {
-                        forEachCell(t, [this](std::size_t cell) { ++m_large.start[cell]; });
+        std::size_t cells = 0;
+        const auto part = [&](std::size_t k) { return n * k / bands; };
+        const auto band = [&](std::size_t k) { return cells * k / bands; };
+        // Each part's filings in each cell.
+        std::vector<std::vector<std::uint32_t>> large(bands);
+        for (;;) {
+            cells = static_cast<std::size_t>(m_columns * m_rows);
+            m_home.start.assign(cells + 1, 0);
+            // The homes counted after their cell, so that the sums are the cells' starts.
+            sideBySide([&](std::size_t task) {
+                if (task < bands) {
+                    const std::size_t lo = band(task), hi = band(task + 1);
+                    for (std::size_t t = 0; t < n; ++t) {
+                        const std::size_t cell = m_homes[t]; // NONE, for a larger one, is no cell
+                        if (cell >= lo && cell < hi) {
+                            ++m_home.start[cell + 1];
+                        }
+                    }
+                    return;
+                }
+                std::vector<std::uint32_t>& counts = large[task - bands];
+                counts.assign(cells, 0);
+                for (std::size_t t = part(task - bands); t < part(task - bands + 1); ++t) {
+                    if (m_homes[t] == NONE) {
+                        forEachCell(t, [&counts](std::size_t cell) { ++counts[cell]; });
                     }
                 }
-                for (std::size_t k = 1; k <= cells; ++k) {
-                    m_large.start[k] += m_large.start[k - 1];
-                }
-                return;
+            });
+            for (std::size_t k = 1; k <= cells; ++k) {
+                m_home.start[k] += m_home.start[k - 1];
             }
-            const std::size_t lo = bandStart(task - 1), hi = bandStart(task);
-            for (std::size_t t = 0; t < n; ++t) {
-                const Span& span = m_spans[t];
-                const std::size_t cell = cellAt(span.c0, span.r0);
-                if (span.whole() && cell >= lo && cell < hi) {
-                    ++m_home.start[cell + 1];
+            // The larger ones' starts, and each part's place in each cell's list.
+            m_large.start.assign(cells + 1, 0);
+            std::size_t filed = 0;
+            for (std::size_t cell = 0; cell < cells; ++cell) {
+                m_large.start[cell] = static_cast<std::uint32_t>(filed);
+                for (std::vector<std::uint32_t>& counts : large) {
+                    const std::size_t count = counts[cell];
+                    counts[cell] = static_cast<std::uint32_t>(filed);
+                    filed += count;
                 }
             }
-        });
-        for (std::size_t k = 1; k <= cells; ++k) {
-            m_home.start[k] += m_home.start[k - 1];
+            m_large.start[cells] = static_cast<std::uint32_t>(filed);
+            if (m_home.start[cells] + filed <= budget || (m_columns == 1 && m_rows == 1)) {
+                break;
+            }
+            setCell(2.0 * m_cell);
         }
         m_home.entries = support::LargeArrayT<Home>(m_home.start.back());
         m_large.entries = support::LargeArrayT<std::uint32_t>(m_large.start.back());
         sideBySide([&](std::size_t task) {
-            if (task == 0) {
-                for (std::size_t t = n; t-- > 0;) {
-                    if (!m_spans[t].whole()) {
-                        forEachCell(t, [&](std::size_t cell) {
-                            m_large.entries[--m_large.start[cell]] = static_cast<std::uint32_t>(t);
-                        });
+            if (task < bands) {
+                const std::size_t lo = band(task), hi = band(task + 1);
+                std::vector<std::uint32_t> next(m_home.start.begin() + lo, m_home.start.begin() + hi);
+                for (std::size_t t = 0; t < n; ++t) {
+                    const std::size_t cell = m_homes[t];
+                    if (cell >= lo && cell < hi) {
+                        Home& home = m_home.entries[next[cell - lo]++];
+                        home.triangle = static_cast<std::uint32_t>(t);
+                        std::copy(boxOf(t), boxOf(t) + 4, home.box);
                     }
                 }
                 return;
             }
-            const std::size_t lo = bandStart(task - 1), hi = bandStart(task);
-            std::vector<std::uint32_t> next(m_home.start.begin() + lo, m_home.start.begin() + hi);
-            for (std::size_t t = 0; t < n; ++t) {
-                const Span& span = m_spans[t];
-                const std::size_t cell = cellAt(span.c0, span.r0);
-                if (span.whole() && cell >= lo && cell < hi) {
-                    Home& home = m_home.entries[next[cell - lo]++];
-                    home.triangle = static_cast<std::uint32_t>(t);
-                    std::copy(boxOf(t), boxOf(t) + 4, home.box);
+            std::vector<std::uint32_t>& next = large[task - bands];
+            for (std::size_t t = part(task - bands); t < part(task - bands + 1); ++t) {
+                if (m_homes[t] == NONE) {
+                    forEachCell(t, [&](std::size_t cell) {
+                        m_large.entries[next[cell]++] = static_cast<std::uint32_t>(t);
+                    });
                 }
             }
         });
-    }
-
-    // How many times the triangles would be filed in the present cells, block by block.
-    std::size_t filings() const
-    {
-        std::vector<std::size_t> counts((m_count + TAKE_BLOCK - 1) / TAKE_BLOCK, 0);
-        support::BlockWork(m_count, TAKE_BLOCK, 4 * TAKE_BLOCK, [&](std::size_t begin, std::size_t end) {
-            std::size_t count = 0;
-            for (std::size_t t = begin; t < end; ++t) {
-                if (m_spans[t].whole()) {
-                    ++count;
-                } else {
-                    forEachCell(t, [&count](std::size_t) { ++count; });
-                }
-            }
-            counts[begin / TAKE_BLOCK] = count;
-        }).finish();
-        std::size_t all = 0;
-        for (const std::size_t count : counts) {
-            all += count;
-        }
-        return all;
     }
 
     std::size_t cellAt(std::int64_t column, std::int64_t row) const
@@ -657,6 +653,8 @@ private:
     // Each compared triangle's box, four numbers (boxOf), and its cells.
     support::LargeArrayT<Coordinate> m_boxes;
     support::LargeArrayT<Span> m_spans;
+    // Each compared triangle's home cell, NONE for a larger one.
+    support::LargeArrayT<std::uint32_t> m_homes;
     double m_x0 = 0.0;
     double m_y0 = 0.0;
     double m_width = 0.0;
