@@ -527,24 +527,33 @@ private:
     }
 
     // The first of the small triangles in [begin, end), in their order, that overlaps i, as
-    // the pair (i, it), or (NONE, NONE). The boxes are compared a batch at a time first, so
-    // that the loop over them does not branch on each.
+    // the pair (i, it), or (NONE, NONE). A short run, as around a triangle of ordinary size,
+    // has its boxes compared in one batch first, so that the loop over them does not branch
+    // on each: about a third of them overlap, in no order. In a long one (cells crowded, as
+    // when a few huge triangles or a large empty box made them coarse) few do, and a branch
+    // on each is the cheaper.
     std::pair<std::uint32_t, std::uint32_t> overlapAmong(const Home& i, const Home* begin, const Home* end) const
     {
         constexpr std::ptrdiff_t BATCH = 64;
-        while (begin != end) {
-            const std::ptrdiff_t size = std::min(BATCH, end - begin);
-            std::uint64_t meets = 0;
-            for (std::ptrdiff_t k = 0; k < size; ++k) {
-                meets |= static_cast<std::uint64_t>(boxesOverlap(i.box, begin[k].box)) << k;
-            }
-            for (; meets != 0; meets &= meets - 1) {
-                const Home& j = begin[__builtin_ctzll(meets)];
-                if (overlap(i.triangle, j.triangle)) {
-                    return {i.triangle, j.triangle};
+        if (end - begin > BATCH) {
+            for (const Home* j = begin; j != end; ++j) {
+                const Coordinate* p = i.box;
+                const Coordinate* q = j->box;
+                if (p[2] > q[0] && q[2] > p[0] && p[3] > q[1] && q[3] > p[1] && overlap(i.triangle, j->triangle)) {
+                    return {i.triangle, j->triangle};
                 }
             }
-            begin += size;
+            return {NONE, NONE};
+        }
+        std::uint64_t meets = 0;
+        for (std::ptrdiff_t k = 0; k < end - begin; ++k) {
+            meets |= static_cast<std::uint64_t>(boxesOverlap(i.box, begin[k].box)) << k;
+        }
+        for (; meets != 0; meets &= meets - 1) {
+            const Home& j = begin[__builtin_ctzll(meets)];
+            if (overlap(i.triangle, j.triangle)) {
+                return {i.triangle, j.triangle};
+            }
         }
         return {NONE, NONE};
     }
