@@ -48,11 +48,11 @@ namespace util {
 // The same check runs over facets given by their corners alone (findInFacets), such as the
 // floats a binary STL file holds, without making a TIN of them.
 //
-// Cost: linear in the triangles for a TIN of ordinary shape, about 0.1 s per million
-// triangles on three threads (bench_plan_overlap), also for a narrow strip across a large
-// empty box; a triangle spanning many cells costs in proportion to the triangles filed there.
-// Memory while it runs: about 150 bytes per triangle, 90 for facets given as floats. The TIN
-// must not change meanwhile.
+// Cost: linear in the triangles for a TIN of ordinary shape, about 0.17 s per million
+// triangles on three threads (a sixth of an STL read of them; bench_plan_overlap), also for a
+// narrow strip across a large empty box; a triangle spanning many cells costs in proportion to
+// the triangles filed there. Memory while it runs: about 160 bytes per triangle, 100 for
+// facets given as floats. The TIN must not change meanwhile.
 class PlanOverlapCheck {
 public:
     static constexpr double VERTICAL_RATIO = 1e-9;
