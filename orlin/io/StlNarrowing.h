@@ -34,8 +34,9 @@ namespace tin::io {
 ///
 /// Stateless. Cost: one pass over the triangles, two orientation tests each (GEOS's fast
 /// filter settles most), then the plan check of the floats (see `PlanOverlapCheck`); both
-/// in blocks side by side on the lane threads (`support::BlockWork`). Memory while it runs:
-/// about 170 bytes per triangle.
+/// in blocks side by side on the lane threads (`support::BlockWork`). At 2 million triangles
+/// about 1.3 times the binary STL write (bench_stl). Memory while it runs: about 140 bytes
+/// per triangle.
 class StlNarrowing {
 public:
     StlNarrowing() = delete;

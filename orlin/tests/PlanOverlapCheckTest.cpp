@@ -10,6 +10,7 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/io/StlTinExporter.h"
 #include "orlin/io/StlTinImporter.h"
+#include "orlin/support/LaneThreads.h"
 #include "orlin/util/PlanOverlapCheck.h"
 
 #include <geos/geom/Coordinate.h>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -314,6 +316,100 @@ TEST(PlanOverlapCheckTest, DiagonalStripAndHugeTrianglesAreComparedWhereTheyMeet
     over.addTriangle(Point(1000.1, 1000.3, 9.0), Point(1000.2, 1000.3, 9.0), Point(1000.1, 1000.4, 9.0));
     EXPECT_EQ(faultOf(over), Fault::Overlap);
     expectFindingHolds(over);
+}
+
+// Facets as a binary STL file holds them, nine floats each.
+using FacetList = std::vector<float>;
+
+void addFacet(FacetList& facets, std::array<float, 9> const& corners)
+{
+    facets.insert(facets.end(), corners.begin(), corners.end());
+}
+
+std::unique_ptr<geos::geom::Polygon> facetPolygon(FacetList const& facets, std::size_t f)
+{
+    auto const* factory = geos::geom::GeometryFactory::getDefaultInstance();
+    auto ring = std::make_unique<geos::geom::CoordinateArraySequence>();
+    for (int k = 0; k <= 3; ++k) {
+        ring->add(geos::geom::Coordinate(facets[9 * f + 3 * (k % 3)], facets[9 * f + 3 * (k % 3) + 1]));
+    }
+    return factory->createPolygon(factory->createLinearRing(std::move(ring)));
+}
+
+// 80,000 facets, more than the check takes in one block, and a large one beside them: the
+// facets are taken, filed and compared in blocks side by side where there are threads. The answer and the facets it
+// names are the same on one thread and on three, and the same as the check of the TIN made
+// of these floats: a vertical facet the first of two in the list, an overlap a true one by
+// GEOS.
+TEST(PlanOverlapCheckTest, LongFacetListIsCheckedAlikeOnOneThreadAndOnThree)
+{
+    // A jittered 200 x 200 grid 674 km out, on floats.
+    FacetList grid;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    const int n = 200;
+    std::vector<std::array<float, 3>> nodes;
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            const bool inner = i > 0 && j > 0 && i < n && j < n;
+            nodes.push_back({674000.0f + i + (inner ? jitter(random) : 0.0f), 5000.0f + j + (inner ? jitter(random) : 0.0f),
+                             float((i + j) % 5)});
+        }
+    }
+    const auto node = [&](int i, int j) { return nodes[std::size_t(i) * (n + 1) + std::size_t(j)]; };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const auto a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+            addFacet(grid, {a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]});
+            addFacet(grid, {a[0], a[1], a[2], c[0], c[1], c[2], d[0], d[1], d[2]});
+        }
+    }
+    // Beside it a facet as large, filed in many cells.
+    addFacet(grid, {674000.0f + n + 1, 5000.0f, 0.0f, 674000.0f + 2 * n, 5000.0f, 0.0f, 674000.0f + 2 * n, 5000.0f + n, 0.0f});
+    const std::size_t count = grid.size() / 9;
+    // Two walls, far apart in the list: the first is the one named.
+    FacetList walls = grid;
+    for (const std::size_t f : {std::size_t(70001), std::size_t(9000)}) {
+        // The third corner over the first, a metre higher.
+        walls[9 * f + 6] = walls[9 * f];
+        walls[9 * f + 7] = walls[9 * f + 1];
+        walls[9 * f + 8] = walls[9 * f + 2] + 1.0f;
+    }
+    // A small facet over the grid's middle, last in the list.
+    FacetList over = grid;
+    addFacet(over, {674100.3f, 5100.3f, 9.0f, 674100.6f, 5100.3f, 9.0f, 674100.3f, 5100.6f, 9.0f});
+
+    const auto tinOfFacets = [](FacetList const& facets) {
+        Tin tin;
+        for (std::size_t f = 0; 9 * f < facets.size(); ++f) {
+            const float* c = &facets[9 * f];
+            tin.addTriangle(Point(c[0], c[1], c[2]), Point(c[3], c[4], c[5]), Point(c[6], c[7], c[8]));
+        }
+        return tin;
+    };
+    const Tin overTin = tinOfFacets(over);
+    const Tin gridTin = tinOfFacets(grid);
+    for (const int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        tin::support::LaneThreads::setForTests(threads);
+        const PlanOverlapCheck::FacetFinding clean = PlanOverlapCheck::findInFacets(grid.data(), count);
+        const PlanOverlapCheck::FacetFinding wall = PlanOverlapCheck::findInFacets(walls.data(), count);
+        const PlanOverlapCheck::FacetFinding overlap = PlanOverlapCheck::findInFacets(over.data(), count + 1);
+        const Fault tinClean = faultOf(gridTin);
+        const PlanOverlapCheck::Finding tinOverlap = PlanOverlapCheck::find(overTin);
+        tin::support::LaneThreads::setForTests(-1);
+
+        EXPECT_EQ(clean.fault, Fault::None);
+        EXPECT_EQ(tinClean, Fault::None);
+        EXPECT_EQ(wall.fault, Fault::Vertical);
+        EXPECT_EQ(wall.first, 9000u);
+        ASSERT_EQ(overlap.fault, Fault::Overlap);
+        EXPECT_TRUE(overlap.first == count || overlap.second == count);
+        const auto a = facetPolygon(over, overlap.first), b = facetPolygon(over, overlap.second);
+        EXPECT_GT(a->intersection(b.get())->getArea(), 1e-3);
+        EXPECT_EQ(tinOverlap.fault, Fault::Overlap);
+        expectFindingHolds(overTin);
+    }
 }
 
 std::string scratchFile(const char* name)

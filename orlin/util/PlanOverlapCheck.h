@@ -26,27 +26,33 @@ namespace util {
 // or not) does not matter. A triangle with a corner that is not finite is left out (the
 // file readers refuse such corners).
 //
-// Method: the plan corners and boxes are copied into one table, and the triangles are filed
-// in the cells of a uniform grid: a small one (its box within two columns and two rows) once,
-// in the cell of its box's lower left corner, a larger one row by row in every cell the
-// triangle itself meets, so that a long diagonal sliver takes a row of cells rather than a
-// square of them. The cells are about the size of the median triangle, and no more than
-// about twice as many as the triangles over the box of all (a few huge triangles, such as a
-// solid's base, make them coarser). Small triangles are compared with those filed in the
-// same or a neighbouring cell, each pair once; a larger one with every triangle that meets a
-// cell it is filed in: their boxes, then whether an edge of one separates them, and only
-// when none does their shared area (one clipped by the other). The cells are looked at in
-// blocks side by side on the lane threads (support::BlockWork).
-// Vertical triangles are looked for first; the search stops at the first fault found.
+// Method: the plan corners and boxes are copied into one table, in blocks side by side on the
+// lane threads (support::BlockWork); facets given as floats stay floats there (every sum and
+// product is formed in double from them, so the answers are those of the same corners as
+// doubles). The triangles are filed in the cells of a uniform grid: a small one (its box
+// within two columns and two rows) once, in the cell of its box's lower left corner, a larger
+// one row by row in every cell the triangle itself meets, so that a long diagonal sliver takes
+// a row of cells rather than a square of them. The cells are about the size of the median
+// triangle, and no more than about twice as many as the triangles over the box of all (a few
+// huge triangles, such as a solid's base, make them coarser). The small ones are listed cell
+// after cell with their boxes, in bands of cells side by side. Small triangles are compared
+// with those filed in the same or a neighbouring cell, each pair once; a larger one with every
+// triangle that meets a cell it is filed in: their boxes, then whether an edge of one
+// separates them, and only when none does their shared area (one clipped by the other). The
+// cells are looked at in blocks side by side. Which pairs are compared, and which of the two
+// is clipped by the other, depend on the grid and the order of the triangles alone, not on
+// the threads.
+// Vertical triangles are looked for first; the search stops at the first fault found (the
+// first vertical one in the list; of overlapping pairs, the first any thread finds).
 //
 // The same check runs over facets given by their corners alone (findInFacets), such as the
 // floats a binary STL file holds, without making a TIN of them.
 //
-// Cost: linear in the triangles for a TIN of ordinary shape, about 0.3 s per million
-// triangles (half of an STL read of them; bench_plan_overlap), also for a narrow strip across
-// a large empty box; a triangle spanning many cells costs in proportion to the triangles
-// filed there. Memory while it runs: about 130 bytes per triangle. The TIN must not change
-// meanwhile.
+// Cost: linear in the triangles for a TIN of ordinary shape, about 0.17 s per million
+// triangles on three threads (a sixth of an STL read of them; bench_plan_overlap), also for a
+// narrow strip across a large empty box; a triangle spanning many cells costs in proportion to
+// the triangles filed there. Memory while it runs: about 160 bytes per triangle, 100 for
+// facets given as floats. The TIN must not change meanwhile.
 class PlanOverlapCheck {
 public:
     static constexpr double VERTICAL_RATIO = 1e-9;
