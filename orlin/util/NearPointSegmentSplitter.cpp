@@ -1,6 +1,7 @@
 #include "orlin/util/NearPointSegmentSplitter.h"
 
 #include "orlin/support/BlockWork.h"
+#include "orlin/support/ProductDifference.h"
 #include "orlin/support/SegmentBand.h"
 
 #include <algorithm>
@@ -14,15 +15,6 @@ namespace tin {
 namespace util {
 
 namespace {
-
-// a * b - c * d, the rounding error of c * d put back: the sign of a cross product of short
-// differences holds down to the last bits of its inputs.
-double differenceOfProducts(double a, double b, double c, double d)
-{
-    double const cd = c * d;
-    double const error = std::fma(-c, d, cd);
-    return std::fma(a, b, -cd) + error;
-}
 
 // Points written on one line in decimals stand up to about a unit in the last place of their
 // coordinates off it in binary, and so do the lines through them; within a few such units of a
@@ -198,7 +190,7 @@ std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::
             return -1.0;
         }
         // Positive on the left of the segment's direction.
-        double const cross = differenceOfProducts(dx, py, dy, px);
+        double const cross = support::differenceOfProducts(dx, py, dy, px);
         if (cross * cross >= tolerance2 * length2 || (s < ringSides && cross * turn < 0.0)) {
             return -1.0; // too far, or outside the region
         }

@@ -16,6 +16,7 @@
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LargeTableAllocatorT.h"
 #include "orlin/support/Prefetch.h"
+#include "orlin/support/ProductDifference.h"
 #include "orlin/util/AssertError.h"
 #include "orlin/util/CrossingSegmentSplitter.h"
 #include "orlin/util/NearPointSegmentSplitter.h"
@@ -324,15 +325,6 @@ int inputVertex(triangleio_t const& out, Run const& run, int i)
     return run.find(x, y);
 }
 
-// a * b - c * d with the rounding error of c * d put back: the area of a sliver holds down to
-// the last bits of its coordinate differences.
-double differenceOfProducts(double a, double b, double c, double d)
-{
-    double const cd = c * d;
-    double const error = std::fma(-c, d, cd);
-    return std::fma(a, b, -cd) + error;
-}
-
 // The output triangles under the tolerance high over their longest side, in list order. One
 // pass reading their corners' positions, in blocks side by side on a survey (such triangles are
 // rare: the blocks share one list under a lock).
@@ -351,7 +343,10 @@ std::vector<std::size_t> thinTriangles(triangleio_t const& out, double tolerance
             double const vx = xy[2 * c[2]] - ax, vy = xy[2 * c[2] + 1] - ay;
             double const wx = vx - ux, wy = vy - uy;
             double const longest = std::max({ux * ux + uy * uy, vx * vx + vy * vy, wx * wx + wy * wy});
-            double const twiceArea = differenceOfProducts(ux, vy, uy, vx);
+            if (support::plainlyAtLeast(ux, vy, uy, vx, bound * longest)) {
+                continue; // nearly every triangle of a survey
+            }
+            double const twiceArea = support::differenceOfProducts(ux, vy, uy, vx);
             if (twiceArea * twiceArea < bound * longest) {
                 std::lock_guard<std::mutex> lock(found);
                 thin.push_back(t);
@@ -411,7 +406,7 @@ Mending mendingOf(triangleio_t const& out, Run const& run, std::vector<std::size
         double const dx = xy[ib] - xy[ia], dy = xy[ib + 1] - xy[ia + 1];
         double const px = xy[iv] - xy[ia], py = xy[iv + 1] - xy[ia + 1];
         double const length2 = dx * dx + dy * dy, along = px * dx + py * dy;
-        double const cross = differenceOfProducts(dx, py, dy, px);
+        double const cross = support::differenceOfProducts(dx, py, dy, px);
         return along > 0.0 && along < length2 && cross * cross <= join * join * length2;
     };
     std::unordered_multimap<int, std::size_t> segmentsAt;
@@ -480,7 +475,7 @@ void turnThinSides(triangleio_t& out, Run const& run, std::vector<std::size_t> t
         double const ux = xy[2 * b] - ax, uy = xy[2 * b + 1] - ay, vx = xy[2 * c] - ax, vy = xy[2 * c + 1] - ay;
         double const wx = vx - ux, wy = vy - uy;
         double const longest = std::max({ux * ux + uy * uy, vx * vx + vy * vy, wx * wx + wy * wy});
-        double const twiceArea = differenceOfProducts(ux, vy, uy, vx);
+        double const twiceArea = support::differenceOfProducts(ux, vy, uy, vx);
         return twiceArea > 0.0 && twiceArea * twiceArea >= bound * longest;
     };
     auto key = [](int a, int b) {
