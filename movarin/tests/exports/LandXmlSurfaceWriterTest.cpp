@@ -14,6 +14,7 @@
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/io/TpoPointSetImporter.h"
 #include "orlin/util/PointSetToTin.h"
 
 #include <geos/geom/CoordinateArraySequence.h>
@@ -70,6 +71,20 @@ double unionArea(const WrittenSurfaceCheck& check)
         polygons.push_back(factory->createPolygon(factory->createLinearRing(std::move(ring))));
     }
     return factory->createGeometryCollection(std::move(polygons))->Union()->getArea();
+}
+
+/// The TIN's plan area (m²) and the length of its outline (m), as `Written` takes them.
+std::pair<double, double> areaAndOutline(const tin::core::Tin& tin)
+{
+    double area = 0.0;
+    for (const auto& t : tin.allTriangles()) {
+        area += std::fabs(t->area());
+    }
+    double outline = 0.0;
+    for (const tin::core::Edge* e : tin.outerEdges()) {
+        outline += e->length();
+    }
+    return {area, outline};
 }
 
 /// The surface as written, checked; `area` and `outline` are the TIN's (m², m).
@@ -326,14 +341,7 @@ TEST(LandXmlSurfaceWriterTest, AnOutlineWithinTheRoundingOfItselfIsWrittenValidO
                     SCOPED_TRACE("offset " + std::to_string(offset) + ", gap " + std::to_string(gap) + ", closed "
                                  + std::to_string(closed) + ", seed " + std::to_string(seed));
                     const tin::core::Tin tin = narrowGapTin(offset, std::fabs(gap), closed, seed, gap < 0 ? 0.0 : 0.37);
-                    double area = 0.0;
-                    for (const auto& t : tin.allTriangles()) {
-                        area += std::fabs(t->area());
-                    }
-                    double outline = 0.0;
-                    for (const tin::core::Edge* e : tin.outerEdges()) {
-                        outline += e->length();
-                    }
+                    const auto [area, outline] = areaAndOutline(tin);
                     LandXmlSurfaceWriter::Summary summary;
                     const std::string fault =
                         WrittenSurfaceCheck::ofWritten(tin, &summary).faultsAgainst(area, outline);
@@ -346,6 +354,22 @@ TEST(LandXmlSurfaceWriterTest, AnOutlineWithinTheRoundingOfItselfIsWrittenValidO
         }
     }
     EXPECT_GT(faulty, 0u);
+}
+
+// The ground points of real surveys (testdata), triangulated as Create TIN does: sound as
+// written, and no warning.
+TEST(LandXmlSurfaceWriterTest, RealSurveysAreWrittenAsValidTinsWithoutAWarning)
+{
+    for (const char* name : {"warsaw_small-ground.tpo", "sample_c-ground.tpo", "autzen-bmx-2010-ground.tpo",
+                             "autzen-bmx-2023-ground.tpo"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(MOVARIN_SHARED_DATA_DIR "/real/points/") + name;
+        const tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(
+            tin::io::TpoPointSetImporter().importPointSet(path.c_str()), false, false);
+        ASSERT_GT(tin.pointCount(), 500);
+        const auto [area, outline] = areaAndOutline(tin);
+        const Written written(tin, area, outline);
+    }
 }
 
 // The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),
