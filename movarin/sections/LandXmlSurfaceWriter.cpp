@@ -269,17 +269,11 @@ struct Corners {
     std::vector<std::uint8_t> kinds;
     /// The triangles that are folded or unoriented as written.
     std::size_t toMend = 0;
-    /// Per corner met, the other ends of its sides that an odd number of triangles hold (the
-    /// TIN's outline), as the exclusive or of a one-to-one mix of their places: not 0 at a
-    /// corner with two such sides, and at one with more but for a chance of 2^-64 (a corner
-    /// missed leaves sides out of `WrittenOutline`, whose ends then have sides arriving without
-    /// sides leaving: a place counted, never one missed).
-    std::vector<std::uint64_t> oddSides;
     /// The corners of the triangles without written plan area.
     std::vector<std::uint32_t> flatCorners;
 };
 
-/// A one-to-one mix of a corner's place, for `Corners::oddSides`.
+/// A one-to-one mix of a corner's place, for `NearOutline`.
 std::uint64_t spread(std::uint32_t place)
 {
     std::uint64_t h = (std::uint64_t{place} + 1) * 0x9E3779B97F4A7C15ull;
@@ -358,7 +352,6 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     corners->plans.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->ofTriangles.reserve(3 * triangles.size());
     corners->kinds.reserve(triangles.size());
-    corners->oddSides.reserve(static_cast<std::size_t>(tin.pointCount()));
     writer->writeStartElement(QStringLiteral("Pnts"));
     writer->writeCharacters(QString());
     const QByteArray indent = lineStart(writer, POINT_DEPTH);
@@ -429,17 +422,11 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
                 p.setId(-2 - static_cast<int>(corners->points.size()));
                 corners->points.push_back(&p);
                 corners->plans.push_back({text.key.yxz[1], text.key.yxz[0]});
-                corners->oddSides.push_back(0);
             }
             own[i] = &p;
             at[i] = place(p.id());
             corners->ofTriangles.push_back(at[i]);
         }
-        // A side that two triangles hold adds its other end to each end's odd sides twice.
-        const std::uint64_t mixed[3] = {spread(at[0]), spread(at[1]), spread(at[2])};
-        corners->oddSides[at[0]] ^= mixed[1] ^ mixed[2];
-        corners->oddSides[at[1]] ^= mixed[2] ^ mixed[0];
-        corners->oddSides[at[2]] ^= mixed[0] ^ mixed[1];
         // The kind while the corners are at hand; their written positions are looked up only
         // for the few triangles close to flat.
         const int clear = clearOrientation(own);
@@ -500,14 +487,10 @@ WrittenFaceMend::Face numbersOf(const Corners& corners, std::size_t t)
 /// outline, and so also for the TIN's faces around it, whose corners it shares.
 class NearOutline {
 public:
-    /// Lets go of `corners->oddSides`.
-    explicit NearOutline(Corners* corners) : m_near(corners->plans.size(), 0)
+    explicit NearOutline(const Corners& corners) : m_near(corners.plans.size(), 0)
     {
-        for (std::size_t k = 0; k < m_near.size(); ++k) {
-            m_near[k] = corners->oddSides[k] != 0 ? 1 : 0;
-        }
-        corners->oddSides = {};
-        for (const std::uint32_t k : corners->flatCorners) {
+        markOddSides(corners);
+        for (const std::uint32_t k : corners.flatCorners) {
             m_near[k] = 1;
         }
         std::size_t count = 0;
@@ -517,7 +500,7 @@ public:
         m_positions.reserve(count);
         for (std::size_t k = 0; k < m_near.size(); ++k) {
             if (m_near[k]) {
-                const PlanPosition& p = corners->plans[k];
+                const PlanPosition& p = corners.plans[k];
                 const auto [slot, added] = m_positions.claim(hashOf(p), [&](const Slot& s) { return s.plan == p; });
                 if (added) {
                     *slot = {p, true};
@@ -547,6 +530,28 @@ public:
     }
 
 private:
+    /// The corners with sides that an odd number of triangles hold (the TIN's outline). Per
+    /// corner, the other ends of its sides folded into one word as the exclusive or of a
+    /// one-to-one mix of their places, so that a side that two triangles hold cancels: not 0
+    /// at a corner with two odd sides, and at one with more but for a chance of 2^-64 (a
+    /// corner missed leaves sides out of `WrittenOutline`, whose ends then have sides arriving
+    /// without sides leaving: a place counted, never one missed). Folded in a pass of its own
+    /// after the walk over the TIN, whose loads would push these words out of the cache.
+    void markOddSides(const Corners& corners)
+    {
+        std::vector<std::uint64_t> odd(m_near.size(), 0);
+        for (std::size_t k = 0; k < corners.ofTriangles.size(); k += 3) {
+            const std::uint32_t* at = &corners.ofTriangles[k];
+            const std::uint64_t mixed[3] = {spread(at[0]), spread(at[1]), spread(at[2])};
+            odd[at[0]] ^= mixed[1] ^ mixed[2];
+            odd[at[1]] ^= mixed[2] ^ mixed[0];
+            odd[at[2]] ^= mixed[0] ^ mixed[1];
+        }
+        for (std::size_t k = 0; k < m_near.size(); ++k) {
+            m_near[k] = odd[k] != 0 ? 1 : 0;
+        }
+    }
+
     struct Slot {
         PlanPosition plan{};
         bool full = false;
@@ -733,7 +738,7 @@ LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writ
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
     writePoints(writer, tin, &numbering, &corners, formerIds);
-    NearOutline near(&corners);
+    NearOutline near(corners);
     const Summary summary = writeFaces(writer, corners, numbering, &near);
     writer->writeEndElement();
     return summary;

@@ -67,9 +67,9 @@ namespace varnel {
 ///
 /// Cost: linear in the triangles, and where a mend is needed a pass over the faces per round
 /// of growth (usually one or two) plus some 20 microseconds per neighbourhood. The outline
-/// costs a word per corner and the three sides of each triangle folded into it as the corners
-/// are met (the sides that one triangle holds, without a table of sides), then a look-up per
-/// point, and O(n log n) in the n faces at the outline. While the surface is written, up to
+/// costs a word per corner and the three sides of each triangle folded into it in a pass over
+/// the corners as met (the sides that one triangle holds, without a table of sides), then a
+/// look-up per point, and O(n log n) in the n faces at the outline. While the surface is written, up to
 /// about 130 bytes per point (the table of written points) and 13 per triangle (its corners as
 /// met and its kind as written).
 class LandXmlSurfaceWriter {
