@@ -2,6 +2,7 @@
 
 #include "movarin/sections/ExportNumberFormat.h"
 #include "movarin/sections/WrittenFaceMend.h"
+#include "movarin/sections/WrittenOutline.h"
 
 #include "orlin/core/Point.h"
 #include "orlin/core/Edge.h"
@@ -268,7 +269,17 @@ struct Corners {
     std::vector<std::uint8_t> kinds;
     /// The triangles that are folded or unoriented as written.
     std::size_t toMend = 0;
+    /// The corners of the triangles without written plan area.
+    std::vector<std::uint32_t> flatCorners;
 };
+
+/// A one-to-one mix of a corner's place, for `NearOutline`.
+std::uint64_t spread(std::uint32_t place)
+{
+    std::uint64_t h = (std::uint64_t{place} + 1) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return h * 0xBF58476D1CE4E5B9ull;
+}
 
 /// Whether a triangle is far enough from flat that rounding its corners to thousandths
 /// leaves its orientation and area: +1 or -1, its orientation then; 0 when it is not (or not
@@ -426,6 +437,9 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
             corners->kinds.push_back(kind);
             const std::uint8_t bare = kind & ~WrittenFaceMend::TURNED;
             corners->toMend += bare == WrittenFaceMend::Folded || bare == WrittenFaceMend::Unoriented ? 1 : 0;
+            if (bare == WrittenFaceMend::Flat) {
+                corners->flatCorners.insert(corners->flatCorners.end(), at, at + 3);
+            }
         }
     }
     while (corners->numbers.size() != corners->points.size()) {
@@ -439,18 +453,122 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     writer->writeEndElement();
 }
 
+/// The places of a triangle's corners in its own orientation.
+std::array<std::uint32_t, 3> placesOf(const Corners& corners, std::size_t t)
+{
+    const std::uint32_t* at = &corners.ofTriangles[3 * t];
+    if (corners.kinds[t] & WrittenFaceMend::TURNED) {
+        return {at[0], at[2], at[1]};
+    }
+    return {at[0], at[1], at[2]};
+}
+
 /// A triangle's written numbers in its own orientation.
 WrittenFaceMend::Face numbersOf(const Corners& corners, std::size_t t)
 {
-    const std::uint32_t* at = &corners.ofTriangles[3 * t];
-    WrittenFaceMend::Face face{static_cast<std::uint32_t>(corners.numbers[at[0]]),
-                               static_cast<std::uint32_t>(corners.numbers[at[1]]),
-                               static_cast<std::uint32_t>(corners.numbers[at[2]])};
-    if (corners.kinds[t] & WrittenFaceMend::TURNED) {
-        std::swap(face[1], face[2]);
-    }
-    return face;
+    const std::array<std::uint32_t, 3> at = placesOf(corners, t);
+    return {static_cast<std::uint32_t>(corners.numbers[at[0]]), static_cast<std::uint32_t>(corners.numbers[at[1]]),
+            static_cast<std::uint32_t>(corners.numbers[at[2]])};
 }
+
+/// Which sides of the written faces `writeFaces` hands to `WrittenOutline`: those between two
+/// corners near the outline. Every side of the outline as written is among them. For, with
+/// every face counter-clockwise, the sides of the written faces add up (a side run both ways
+/// cancelling) to those of the TIN's triangles of written area, each in its own orientation (a
+/// mended neighbourhood runs its outline side for side, and a triangle without written area
+/// runs its sides between two plan positions once each way); and of those, in a TIN whose
+/// triangles overlap nowhere, a side that two such triangles hold cancels, which leaves the
+/// sides that one triangle holds (the TIN's outline) and those shared with a triangle without
+/// written area. Their ends are near the outline: the corners with odd sides and those of the
+/// triangles without written area. And every side is handed over with all its runs or none:
+/// for a face of the TIN, by whether its two corners are near; for a face of a mended
+/// neighbourhood (whose corners are taken by number, and may be other points at the same plan
+/// positions), by whether the plan positions of its ends are those of corners near the
+/// outline, and so also for the TIN's faces around it, whose corners it shares.
+class NearOutline {
+public:
+    explicit NearOutline(const Corners& corners) : m_near(corners.plans.size(), 0)
+    {
+        markOddSides(corners);
+        for (const std::uint32_t k : corners.flatCorners) {
+            m_near[k] = 1;
+        }
+        std::size_t count = 0;
+        for (const std::uint8_t n : m_near) {
+            count += n;
+        }
+        m_positions.reserve(count);
+        for (std::size_t k = 0; k < m_near.size(); ++k) {
+            if (m_near[k]) {
+                const PlanPosition& p = corners.plans[k];
+                const auto [slot, added] = m_positions.claim(hashOf(p), [&](const Slot& s) { return s.plan == p; });
+                if (added) {
+                    *slot = {p, true};
+                }
+            }
+        }
+    }
+
+    /// Whether the corner at `place` is near the outline (of a face of the TIN).
+    bool corner(std::uint32_t place) const { return m_near[place] != 0; }
+    /// Whether a corner near the outline stands at `p` (of a face of a mended neighbourhood).
+    bool position(const PlanPosition& p) const
+    {
+        return m_positions.find(hashOf(p), [&](const Slot& s) { return s.plan == p; }) != nullptr;
+    }
+    /// The corners of the triangles of mended neighbourhoods taken by their plan positions.
+    void byPosition(const Corners& corners, const std::vector<WrittenFaceMend::Region>& regions)
+    {
+        for (const auto& region : regions) {
+            for (const std::uint32_t t : region.replaced) {
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const std::uint32_t place = corners.ofTriangles[3 * std::size_t{t} + i];
+                    m_near[place] = position(corners.plans[place]) ? 1 : 0;
+                }
+            }
+        }
+    }
+
+private:
+    /// The corners with sides that an odd number of triangles hold (the TIN's outline). Per
+    /// corner, the other ends of its sides folded into one word as the exclusive or of a
+    /// one-to-one mix of their places, so that a side that two triangles hold cancels: not 0
+    /// at a corner with two odd sides, and at one with more but for a chance of 2^-64 (a
+    /// corner missed leaves sides out of `WrittenOutline`, whose ends then have sides arriving
+    /// without sides leaving: a place counted, never one missed). Folded in a pass of its own
+    /// after the walk over the TIN, whose loads would push these words out of the cache.
+    void markOddSides(const Corners& corners)
+    {
+        std::vector<std::uint64_t> odd(m_near.size(), 0);
+        for (std::size_t k = 0; k < corners.ofTriangles.size(); k += 3) {
+            const std::uint32_t* at = &corners.ofTriangles[k];
+            const std::uint64_t mixed[3] = {spread(at[0]), spread(at[1]), spread(at[2])};
+            odd[at[0]] ^= mixed[1] ^ mixed[2];
+            odd[at[1]] ^= mixed[2] ^ mixed[0];
+            odd[at[2]] ^= mixed[0] ^ mixed[1];
+        }
+        for (std::size_t k = 0; k < m_near.size(); ++k) {
+            m_near[k] = odd[k] != 0 ? 1 : 0;
+        }
+    }
+
+    struct Slot {
+        PlanPosition plan{};
+        bool full = false;
+    };
+    static std::size_t hashOf(const PlanPosition& p)
+    {
+        return static_cast<std::size_t>(
+            tin::support::mixWords(static_cast<std::uint64_t>(p[0]), static_cast<std::uint64_t>(p[1])));
+    }
+    struct Traits {
+        static std::size_t hashOf(const Slot& s) { return NearOutline::hashOf(s.plan); }
+        static bool occupied(const Slot& s) { return s.full; }
+    };
+
+    std::vector<std::uint8_t> m_near;
+    tin::support::LinearProbingTableT<Slot, Traits> m_positions;
+};
 
 /// When the mends leave no face at all (a TIN whose outline has no area as written, its
 /// faces folding onto one another), the faces as written before any mend: the schema asks for
@@ -488,29 +606,35 @@ void keepOneFace(const Corners& corners, const std::vector<PlanPosition>& plans,
     }
 }
 
-/// The mended neighbourhoods, when there are triangles to mend; otherwise none.
-std::vector<WrittenFaceMend::Region> mend(const Corners& corners, const PointNumbering& numbering)
+/// The mended neighbourhoods, when there are triangles to mend, and then the written points'
+/// plan positions by number - 1 (`plans`); otherwise none.
+std::vector<WrittenFaceMend::Region> mend(const Corners& corners, const PointNumbering& numbering,
+                                          std::vector<PlanPosition>* plans)
 {
     if (corners.toMend == 0) {
         return {};
     }
-    std::vector<PlanPosition> plans(static_cast<std::size_t>(numbering.count()));
+    plans->resize(static_cast<std::size_t>(numbering.count()));
     for (std::size_t k = 0; k < corners.points.size(); ++k) {
-        plans[static_cast<std::size_t>(corners.numbers[k] - 1)] = corners.plans[k];
+        (*plans)[static_cast<std::size_t>(corners.numbers[k] - 1)] = corners.plans[k];
     }
     std::vector<WrittenFaceMend::Region> regions =
-        WrittenFaceMend::mend(plans, corners.ofTriangles, corners.numbers, corners.kinds);
-    keepOneFace(corners, plans, &regions);
+        WrittenFaceMend::mend(*plans, corners.ofTriangles, corners.numbers, corners.kinds);
+    keepOneFace(corners, *plans, &regions);
     return regions;
 }
 
 /// `Faces`: an `F` per triangle that runs counter-clockwise with a written area in its own
 /// orientation, in triangle-set order, and in place of the first triangle of each mended
-/// neighbourhood the faces that replace it.
+/// neighbourhood the faces that replace it. The sides of the faces near the outline (`near`)
+/// go to `WrittenOutline`, which finds where the outline as written meets itself.
 LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, const Corners& corners,
-                                         const PointNumbering& numbering)
+                                         const PointNumbering& numbering, NearOutline* near)
 {
-    const std::vector<WrittenFaceMend::Region> regions = mend(corners, numbering);
+    std::vector<PlanPosition> plans;
+    const std::vector<WrittenFaceMend::Region> regions = mend(corners, numbering, &plans);
+    near->byPosition(corners, regions);
+    WrittenOutline outline;
     // The replaced triangles in order, each with its neighbourhood.
     std::vector<std::pair<std::uint32_t, std::size_t>> replaced;
     LandXmlSurfaceWriter::Summary summary;
@@ -552,15 +676,34 @@ LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, const Corners
                 written[r] = true;
                 for (const WrittenFaceMend::Face& face : regions[r].faces) {
                     writeFace(face);
+                    const PlanPosition* at[3] = {&plans[face[0] - 1], &plans[face[1] - 1], &plans[face[2] - 1]};
+                    const bool close[3] = {near->position(*at[0]), near->position(*at[1]), near->position(*at[2])};
+                    for (int k = 0; k < 3; ++k) {
+                        if (close[k] && close[(k + 1) % 3]) {
+                            outline.add(*at[k], *at[(k + 1) % 3]);
+                        }
+                    }
                 }
             }
         } else if ((corners.kinds[t] & ~WrittenFaceMend::TURNED) == WrittenFaceMend::Kept) {
-            writeFace(numbersOf(corners, t));
+            const std::array<std::uint32_t, 3> at = placesOf(corners, t);
+            writeFace({static_cast<std::uint32_t>(corners.numbers[at[0]]),
+                       static_cast<std::uint32_t>(corners.numbers[at[1]]),
+                       static_cast<std::uint32_t>(corners.numbers[at[2]])});
+            const bool close[3] = {near->corner(at[0]), near->corner(at[1]), near->corner(at[2])};
+            if (close[0] + close[1] + close[2] >= 2) {
+                for (int k = 0; k < 3; ++k) {
+                    if (close[k] && close[(k + 1) % 3]) {
+                        outline.add(corners.plans[at[k]], corners.plans[at[(k + 1) % 3]]);
+                    }
+                }
+            }
         }
     }
     out.append(lineStart(writer, POINT_DEPTH - 1));
     out.flush();
     writer->writeEndElement();
+    summary.outlineMeetings = outline.meetings();
     return summary;
 }
 
@@ -595,7 +738,8 @@ LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writ
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
     writePoints(writer, tin, &numbering, &corners, formerIds);
-    const Summary summary = writeFaces(writer, corners, numbering);
+    NearOutline near(corners);
+    const Summary summary = writeFaces(writer, corners, numbering, &near);
     writer->writeEndElement();
     return summary;
 }

@@ -37,10 +37,21 @@ namespace varnel {
 ///   its faces are new, at the written points, and cover the same plan area, side for side
 ///   along its outline; its own points are used where they fit inside it. They take the place
 ///   of the neighbourhood's first triangle in the order. So, for a TIN whose triangles overlap
-///   nowhere in plan, the written faces overlap nowhere either: no side is run twice the same
-///   way, the faces' areas add up to the area of their union, and that is the TIN's plan area
-///   within the shift of its outline by the rounding (up to 0.71 mm, half a millimetre in
-///   each of y and x) — unless the outline itself comes within that shift of itself.
+///   nowhere in plan, the faces of a mended neighbourhood overlap no other face.
+/// - The outline as written: where the TIN's outline comes within the rounding's shift of
+///   itself (up to 0.71 mm, half a millimetre in each of y and x: two lobes or the sides of a
+///   slit or a hole under a millimetre and a half apart, two corners of the outline written
+///   as one point), the faces on either side can be written over one another, which no mend
+///   within the outline can undo. The outline as written (the faces' sides that no face runs
+///   back) is checked exactly on the thousandths (`WrittenOutline`), and every place where it
+///   meets itself is counted (`Summary::outlineMeetings`); the faces are written as they are.
+///
+/// The contract: for a TIN whose triangles overlap nowhere in plan, when `Summary::unmended`
+/// and `Summary::outlineMeetings` are both 0, the written faces overlap nowhere: no side is
+/// run twice the same way, no face reaches over a side of the outline, the faces' areas add
+/// up to the area of their union, and that is the TIN's plan area within the shift of its
+/// outline by the rounding. Otherwise the surface written is not a valid TIN, and the caller
+/// says so.
 ///
 /// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
 /// face or more). The only change to the TIN: every corner takes its `P`'s number as its id;
@@ -55,9 +66,12 @@ namespace varnel {
 /// given.
 ///
 /// Cost: linear in the triangles, and where a mend is needed a pass over the faces per round
-/// of growth (usually one or two) plus some 20 microseconds per neighbourhood; while
-/// the surface is written, up to about 120 bytes per point (the table of written points) and
-/// 13 per triangle (its corners as met and its kind as written).
+/// of growth (usually one or two) plus some 20 microseconds per neighbourhood. The outline
+/// costs a word per corner and the three sides of each triangle folded into it in a pass over
+/// the corners as met (the sides that one triangle holds, without a table of sides), then a
+/// look-up per point, and O(n log n) in the n faces at the outline. While the surface is written, up to
+/// about 130 bytes per point (the table of written points) and 13 per triangle (its corners as
+/// met and its kind as written).
 class LandXmlSurfaceWriter {
 public:
     /// What a surface's faces came to.
@@ -72,6 +86,9 @@ public:
         /// Neighbourhoods that could not be mended (a TIN's outline within the rounding of
         /// itself): their triangles written turned counter-clockwise, as they are.
         std::size_t unmended = 0;
+        /// Places where the outline as written meets itself (`WrittenOutline::meetings`):
+        /// faces there may lie over one another.
+        std::size_t outlineMeetings = 0;
     };
 
     /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).

@@ -20,6 +20,7 @@
 #include <QAction>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -116,6 +117,48 @@ tin::core::Tin stripTin(double offset, double width, bool varied, unsigned seed)
         set.addPoint(tin::core::Point(offset + x, offset + y, varied ? height(rng) : 5.0));
     }
     return tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+}
+
+tin::core::Tin narrowGapTin(double offset, double gap, int closed, unsigned seed, double slope)
+{
+    constexpr double LENGTH = 10.0;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> step(0.03, 0.07);
+    const auto at = [&](double x, double y) {
+        return std::make_shared<tin::core::Point>(offset + x, offset + y, 5.0);
+    };
+    const auto side = [&](double shift) {
+        std::vector<std::shared_ptr<tin::core::Point>> chain{at(0.0, shift)};
+        for (double x = step(rng); x < LENGTH - 0.03; x += step(rng)) {
+            chain.push_back(at(x, slope * x + shift));
+        }
+        chain.push_back(at(LENGTH, slope * LENGTH + shift));
+        return chain;
+    };
+    const auto above = side(gap / 2);
+    const auto below = side(-gap / 2);
+    const auto top = at(LENGTH / 2, slope * LENGTH / 2 + 4.0);
+    const auto bottom = at(LENGTH / 2, slope * LENGTH / 2 - 4.0);
+    tin::core::Tin tin;
+    for (std::size_t k = 0; k + 1 < above.size(); ++k) {
+        tin.addTriangle(above[k], above[k + 1], top);
+    }
+    for (std::size_t k = 0; k + 1 < below.size(); ++k) {
+        tin.addTriangle(below[k + 1], below[k], bottom);
+    }
+    if (closed >= 1) {
+        const auto east = at(LENGTH + 1.0, slope * LENGTH);
+        tin.addTriangle(above.back(), east, top);
+        tin.addTriangle(below.back(), east, above.back());
+        tin.addTriangle(below.back(), bottom, east);
+    }
+    if (closed >= 2) {
+        const auto west = at(-1.0, 0.0);
+        tin.addTriangle(above.front(), top, west);
+        tin.addTriangle(above.front(), west, below.front());
+        tin.addTriangle(below.front(), west, bottom);
+    }
+    return tin;
 }
 
 CheckerRun runChecker(const QString& script, const QStringList& arguments)

@@ -59,6 +59,13 @@ tin::core::Tin sliverSurvey(double east, double north, int cells, unsigned seed)
 /// strip's triangles and the long ones fanning out from it; `seed` fixes the points.
 tin::core::Tin stripTin(double offset, double width, bool varied, unsigned seed);
 
+/// Two lobes of a TIN whose outlines run `gap` apart in y along the line y = `slope` x, from
+/// x = 0 to 10 (offset by `offset` in both x and y), each side of the gap a chain of vertices
+/// 3 to 7 cm apart at random (`seed`), fanned to a point 4 m away. `closed` ends of the gap
+/// (0, 1 or 2) are closed by a point a metre beyond, joined to both lobes: two lobes, a slit
+/// into one TIN, or a thin hole inside it. Flat at the height 5.
+tin::core::Tin narrowGapTin(double offset, double gap, int closed, unsigned seed, double slope = 0.37);
+
 using CheckerRun = ScriptRun;
 
 /// Runs `python3` on the script of this folder with the arguments.

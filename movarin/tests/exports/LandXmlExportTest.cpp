@@ -438,6 +438,31 @@ TEST_F(LandXmlExportTest, ASurfaceThatCannotBeMendedIsExportedWithAWarning)
     EXPECT_TRUE(run.output.contains(QStringLiteral("FAIL surface designed"))) << run.output.toStdString();
 }
 
+// Two lobes whose outlines run 0.3 mm apart, far out (`narrowGapTin`): rounding lays faces of
+// one over the other, which the file keeps, and the export says the surface is not valid, as
+// the checker finds. The base, a hole 1.5 mm wide, is written sound.
+TEST_F(LandXmlExportTest, ASurfaceWhoseOutlineMeetsItselfAsWrittenIsExportedWithAWarning)
+{
+    const tin::core::Tin base = narrowGapTin(0.0, 0.0015, 2, 1);
+    const tin::core::Tin edited = narrowGapTin(674500.0, 0.0003, 0, 2);
+    setTins(&base, &edited);
+    const QString file = scratch(QStringLiteral("lobes.xml"));
+    m_script.clearRecords();
+    exportTo(file);
+    const auto boxes = m_script.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("LandXML exported to %1, but its surface \"designed\" is not a "
+                                                        "valid TIN: ")
+                                             .arg(QDir::toNativeSeparators(file))))
+        << boxes[0].text.toStdString();
+    const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, saveProject()});
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("FAIL surface designed"))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QRegularExpression(QStringLiteral("\\bsurface original: \\d+ points"))))
+        << run.output.toStdString();
+}
+
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point
 // written twice, a face of three points on a line, a face laid over others, a face written
 // twice) fails, naming what is wrong.

@@ -9,9 +9,12 @@
 
 #include "movarin/sections/LandXmlSurfaceWriter.h"
 
+#include "orlin/core/Edge.h"
 #include "orlin/core/Point.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/core/Triangle.h"
+#include "orlin/io/TpoPointSetImporter.h"
 #include "orlin/util/PointSetToTin.h"
 
 #include <geos/geom/CoordinateArraySequence.h>
@@ -70,6 +73,20 @@ double unionArea(const WrittenSurfaceCheck& check)
     return factory->createGeometryCollection(std::move(polygons))->Union()->getArea();
 }
 
+/// The TIN's plan area (m²) and the length of its outline (m), as `Written` takes them.
+std::pair<double, double> areaAndOutline(const tin::core::Tin& tin)
+{
+    double area = 0.0;
+    for (const auto& t : tin.allTriangles()) {
+        area += std::fabs(t->area());
+    }
+    double outline = 0.0;
+    for (const tin::core::Edge* e : tin.outerEdges()) {
+        outline += e->length();
+    }
+    return {area, outline};
+}
+
 /// The surface as written, checked; `area` and `outline` are the TIN's (m², m).
 struct Written {
     LandXmlSurfaceWriter::Summary summary;
@@ -80,6 +97,7 @@ struct Written {
     {
         EXPECT_EQ(check.faultsAgainst(area, outline), "");
         EXPECT_EQ(summary.unmended, 0u);
+        EXPECT_EQ(summary.outlineMeetings, 0u);
         if (check.faces > 0) {
             EXPECT_NEAR(unionArea(check), check.area, 1e-9 * check.area);
         }
@@ -306,6 +324,52 @@ TEST(LandXmlSurfaceWriterTest, ClustersOfPointsAFewMillimetresApartAreWrittenAsA
     }
     const Written written(tin::util::PointSetToTin::convertCleanPointSet(set, false, false), 676.0, 104.0);
     EXPECT_GT(written.summary.mended, 100u);
+}
+
+// `narrowGapTin` of gaps 0.2 to 0.7 mm (0.19 to 0.65 mm across), at the origin and at survey
+// coordinates: rounding lays the faces on either side of the gap over one another, which no
+// mend within the outline undoes, and the surface is counted, so that the export says it is
+// not valid. Sound and not counted: an outline 1.4 mm from itself, and a level gap, whose
+// sides rounding lays along one line, the faces touching from either side.
+TEST(LandXmlSurfaceWriterTest, AnOutlineWithinTheRoundingOfItselfIsWrittenValidOrCounted)
+{
+    std::size_t faulty = 0;
+    for (const double offset : {0.0, EAST}) {
+        for (const double gap : {0.0002, 0.0004, 0.0007, 0.0015, -0.0007}) {
+            for (int closed = 0; closed <= 2; ++closed) {
+                for (unsigned seed = 1; seed <= 3; ++seed) {
+                    SCOPED_TRACE("offset " + std::to_string(offset) + ", gap " + std::to_string(gap) + ", closed "
+                                 + std::to_string(closed) + ", seed " + std::to_string(seed));
+                    const tin::core::Tin tin = narrowGapTin(offset, std::fabs(gap), closed, seed, gap < 0 ? 0.0 : 0.37);
+                    const auto [area, outline] = areaAndOutline(tin);
+                    LandXmlSurfaceWriter::Summary summary;
+                    const std::string fault =
+                        WrittenSurfaceCheck::ofWritten(tin, &summary).faultsAgainst(area, outline);
+                    const bool warned = summary.unmended + summary.outlineMeetings > 0;
+                    EXPECT_TRUE(fault.empty() || warned) << fault;
+                    EXPECT_TRUE((gap > 0 && gap < 0.001) || (fault.empty() && !warned)) << fault;
+                    faulty += fault.empty() ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(faulty, 0u);
+}
+
+// The ground points of real surveys (testdata), triangulated as Create TIN does: sound as
+// written, and no warning.
+TEST(LandXmlSurfaceWriterTest, RealSurveysAreWrittenAsValidTinsWithoutAWarning)
+{
+    for (const char* name : {"warsaw_small-ground.tpo", "sample_c-ground.tpo", "autzen-bmx-2010-ground.tpo",
+                             "autzen-bmx-2023-ground.tpo"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(MOVARIN_SHARED_DATA_DIR "/real/points/") + name;
+        const tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(
+            tin::io::TpoPointSetImporter().importPointSet(path.c_str()), false, false);
+        ASSERT_GT(tin.pointCount(), 500);
+        const auto [area, outline] = areaAndOutline(tin);
+        const Written written(tin, area, outline);
+    }
 }
 
 // The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),

@@ -528,6 +528,10 @@ struct WrittenSurfaceTally {
         if (!fault.empty()) {
             return "LandXML surface: " + fault;
         }
+        if (summary.outlineMeetings > 0) {
+            return "LandXML surface: its outline meets itself in " + std::to_string(summary.outlineMeetings)
+                + " places";
+        }
         return summary.unmended > 0 ? "LandXML surface: " + std::to_string(summary.unmended) + " neighbourhoods not mended"
                                     : std::string();
     }
