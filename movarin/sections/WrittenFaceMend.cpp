@@ -1,5 +1,7 @@
 #include "movarin/sections/WrittenFaceMend.h"
 
+#include "movarin/sections/WrittenPlan.h"
+
 #include "orlin/support/HashMix.h"
 
 #include <algorithm>
@@ -16,7 +18,14 @@ namespace {
 
 using Plan = WrittenFaceMend::Plan;
 using Face = WrittenFaceMend::Face;
-using Wide = __int128;
+using Wide = written::Wide;
+
+using written::area2;
+using written::cross;
+using written::dot;
+using written::minus;
+using written::sign;
+using written::within;
 
 // Below this many faces a neighbourhood tries its neighbours one at a time before it takes
 // them all.
@@ -29,30 +38,6 @@ constexpr std::size_t WIDE_GROWTH = 8;
 // Plan extent (thousandths) within which the in-circle determinant, of degree 4 in the
 // differences, stays within 128 bits: 2^30, over a thousand kilometres.
 constexpr std::int64_t CIRCLE_EXTENT = std::int64_t{1} << 30;
-
-Plan minus(const Plan& a, const Plan& b) { return {a[0] - b[0], a[1] - b[1]}; }
-
-Wide cross(const Plan& u, const Plan& v)
-{
-    return static_cast<Wide>(u[0]) * v[1] - static_cast<Wide>(u[1]) * v[0];
-}
-
-Wide dot(const Plan& u, const Plan& v)
-{
-    return static_cast<Wide>(u[0]) * v[0] + static_cast<Wide>(u[1]) * v[1];
-}
-
-/// Twice the area of o, a, b: positive when they run counter-clockwise.
-Wide area2(const Plan& o, const Plan& a, const Plan& b) { return cross(minus(a, o), minus(b, o)); }
-
-int sign(Wide v) { return (v > 0) - (v < 0); }
-
-/// Whether p, on the line through a and b, lies between them (ends included).
-bool within(const Plan& p, const Plan& a, const Plan& b)
-{
-    return std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= p[1]
-        && p[1] <= std::max(a[1], b[1]);
-}
 
 /// Whether the closed segments ab and cd have a point in common.
 bool segmentsMeet(const Plan& a, const Plan& b, const Plan& c, const Plan& d)

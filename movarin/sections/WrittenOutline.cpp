@@ -1,5 +1,7 @@
 #include "movarin/sections/WrittenOutline.h"
 
+#include "movarin/sections/WrittenPlan.h"
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -9,31 +11,14 @@ namespace varnel {
 namespace {
 
 using Plan = WrittenOutline::Plan;
-using Wide = __int128;
+using Wide = written::Wide;
 
-Plan minus(const Plan& a, const Plan& b) { return {a[0] - b[0], a[1] - b[1]}; }
-
-Wide cross(const Plan& u, const Plan& v)
-{
-    return static_cast<Wide>(u[0]) * v[1] - static_cast<Wide>(u[1]) * v[0];
-}
-
-Wide dot(const Plan& u, const Plan& v)
-{
-    return static_cast<Wide>(u[0]) * v[0] + static_cast<Wide>(u[1]) * v[1];
-}
-
-/// Twice the area of o, a, b: positive when they run counter-clockwise.
-Wide area2(const Plan& o, const Plan& a, const Plan& b) { return cross(minus(a, o), minus(b, o)); }
-
-int sign(Wide v) { return (v > 0) - (v < 0); }
-
-/// Whether p, on the line through a and b, lies between them (ends included).
-bool within(const Plan& p, const Plan& a, const Plan& b)
-{
-    return std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) && std::min(a[1], b[1]) <= p[1]
-        && p[1] <= std::max(a[1], b[1]);
-}
+using written::area2;
+using written::cross;
+using written::dot;
+using written::minus;
+using written::sign;
+using written::within;
 
 /// Whether direction a comes before b counter-clockwise from the east (east itself first).
 bool turnsBefore(const Plan& a, const Plan& b)
