@@ -18,14 +18,7 @@ namespace {
 
 using Plan = WrittenFaceMend::Plan;
 using Face = WrittenFaceMend::Face;
-using Wide = written::Wide;
-
-using written::area2;
-using written::cross;
-using written::dot;
-using written::minus;
-using written::sign;
-using written::within;
+using namespace written; // Wide, cross, dot, area2, sign, within
 
 // Below this many faces a neighbourhood tries its neighbours one at a time before it takes
 // them all.

@@ -11,14 +11,7 @@ namespace varnel {
 namespace {
 
 using Plan = WrittenOutline::Plan;
-using Wide = written::Wide;
-
-using written::area2;
-using written::cross;
-using written::dot;
-using written::minus;
-using written::sign;
-using written::within;
+using namespace written; // Wide, cross, dot, area2, sign, within
 
 /// Whether direction a comes before b counter-clockwise from the east (east itself first).
 bool turnsBefore(const Plan& a, const Plan& b)
