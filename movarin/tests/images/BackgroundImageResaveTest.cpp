@@ -1,0 +1,366 @@
+// Saving a project again with its background pictures: a picture file that still holds its
+// picture under its number is kept (the same inode, the same times), and every change the
+// user can make (a renumbering, a deletion and its undo, a picture put in the place of
+// another, a reopened project, a file removed from the work folder) still leaves each
+// number holding the picture the user sees. The stored files are read back by GDAL, the
+// archives listed and tested by Python's zipfile, and each picture compared with the one
+// the test made, pixel by pixel.
+#include "images/ImageControllerTestSupport.h"
+
+#include "movarin/shell/CreateModeMainWindow.h"
+#include "movarin/shell/ProjectFile.h"
+#include "movarin/survey/BackgroundImageGroupItem.h"
+#include "movarin/survey/BackgroundImageGroupItemController.h"
+#include "movarin/survey/BackgroundImageItem.h"
+#include "pelkas/GdalImage.h"
+
+#include "brask/core/Model.h"
+#include "brask/core/ObjectBrowserView.h"
+#include "support/QtPrinters.h"
+
+#include <guimisc/UserDialogScript.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace varnel::test {
+namespace {
+
+// A picture whose every pixel depends on its place and on `seed`, so that two pictures,
+// or one picture shifted, differ.
+QImage patternPicture(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, qRgb((x * 37 + seed * 11) & 255, (y * 53 + seed * 29) & 255,
+                                        ((x ^ y) * 7 + seed * 83) & 255));
+        }
+    }
+    return picture;
+}
+
+// The file's inode and times as stat gives them: a file written again through a temporary
+// file renamed over it has another inode, one written in place other times.
+struct Stamp {
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const Stamp& o) const
+    {
+        return inode == o.inode && modified.tv_sec == o.modified.tv_sec
+               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
+               && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+Stamp stampOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        ADD_FAILURE() << "no file " << path.toStdString();
+        return {};
+    }
+    return {status.st_ino, status.st_mtim, status.st_ctim};
+}
+
+// Python's zipfile: the members, after testzip found every member's CRC right.
+QStringList testedMembers(const QString& archive)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "bad = z.testzip()\n"
+                                 "print('BAD ' + bad if bad else '\\n'.join(z.namelist()))"),
+                  archive});
+    python.waitForFinished(-1);
+    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// True when GDAL reads the stored file as a PNG of exactly the picture's pixels.
+::testing::AssertionResult storedAs(const QString& path, const QImage& picture)
+{
+    GdalRaster raster;
+    try {
+        raster = readWithGdal(path.toStdString());
+    } catch (const std::exception& e) {
+        return ::testing::AssertionFailure() << e.what();
+    }
+    if (raster.driver != "PNG" || raster.width != picture.width()
+        || raster.height != picture.height() || raster.bands.size() < 3) {
+        return ::testing::AssertionFailure()
+               << path.toStdString() << ": " << raster.driver << " " << raster.width << " x "
+               << raster.height << ", " << raster.bands.size() << " bands";
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::size_t k = static_cast<std::size_t>(y) * picture.width() + x;
+            const QRgb p = picture.pixel(x, y);
+            if (raster.bands[0][k] != qRed(p) || raster.bands[1][k] != qGreen(p)
+                || raster.bands[2][k] != qBlue(p)) {
+                return ::testing::AssertionFailure()
+                       << path.toStdString() << " differs at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+class BackgroundImageResaveTest : public ImageControllerTest {
+protected:
+    QString stored(int number) { return storedIn(project(), number); }
+
+    static QString storedIn(Project& p, int number)
+    {
+        return QDir(p.workFolder())
+            .filePath(QStringLiteral("backgroundImageGroup/background%1.png").arg(number));
+    }
+
+    BackgroundImageItem* child(std::size_t i) const
+    {
+        return static_cast<BackgroundImageItem*>(group()->childItems().at(i));
+    }
+
+    // A picture made by the test, imported at the front of the group.
+    BackgroundImageItem* importPattern(const std::string& name, const QImage& picture)
+    {
+        return importImage(writePicture(name, picture));
+    }
+
+    // The object browser's action on the selected picture; the question answered Yes.
+    void throughBrowser(BackgroundImageItem* item, QAction* (mvc::core::ObjectBrowserView::*action)() const)
+    {
+        guimisc::UserDialogScript script;
+        script.answer(QMessageBox::Yes);
+        item->model()->select(item);
+        (item->model()->objectBrowserView()->*action)()->trigger();
+    }
+
+    void save()
+    {
+        project().projectFile()->setModified(true);
+        ASSERT_TRUE(project().save());
+    }
+
+    // The project packed into `name` in the test's own folder, and its members checked.
+    QString pack(const QString& name, int pictures)
+    {
+        const QString archive = m_outside.filePath(name);
+        EXPECT_TRUE(project().zipTo(archive));
+        const QStringList members = testedMembers(archive);
+        for (int i = 1; i <= pictures; ++i) {
+            EXPECT_TRUE(members.contains(
+                QStringLiteral("backgroundImageGroup/background%1.png").arg(i)))
+                << members.join(' ').toStdString();
+        }
+        return archive;
+    }
+
+    // The pictures the archive opens with, in child order.
+    std::vector<QImage> reopenedPictures(const QString& archive)
+    {
+        ProjectSession second;
+        Project& reopened = second.newCreateProject();
+        EXPECT_TRUE(reopened.unzipFrom(archive));
+        reopened.load();
+        std::vector<QImage> pictures;
+        auto window = qobject_cast<CreateModeMainWindow*>(reopened.projectWindow());
+        if (!window) {
+            ADD_FAILURE() << "no window";
+            return pictures;
+        }
+        for (mvc::core::ModelItem* item : groupOf(window)->childItems()) {
+            pictures.push_back(static_cast<BackgroundImageItem*>(item)->image()->image());
+        }
+        return pictures;
+    }
+
+    QTemporaryDir m_outside;
+};
+
+TEST_F(BackgroundImageResaveTest, SecondSaveKeepsTheFileAndTheArchiveStillHoldsThePicture)
+{
+    const QImage picture = patternPicture(64, 48, 1);
+    importPattern("kept.png", picture);
+    save();
+    ASSERT_TRUE(storedAs(stored(1), picture));
+    const Stamp first = stampOf(stored(1));
+
+    save();
+    EXPECT_EQ(stampOf(stored(1)), first);
+    const QString archive = pack(QStringLiteral("kept.cmvn"), 1);
+    const std::vector<QImage> reopened = reopenedPictures(archive);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(samePixels(reopened[0], picture));
+
+    // Saved as another file, nothing changed: that archive holds the picture as well.
+    const QString other = pack(QStringLiteral("other.cmvn"), 1);
+    EXPECT_EQ(stampOf(stored(1)), first);
+    const std::vector<QImage> fromOther = reopenedPictures(other);
+    ASSERT_EQ(fromOther.size(), 1u);
+    EXPECT_TRUE(samePixels(fromOther[0], picture));
+}
+
+TEST_F(BackgroundImageResaveTest, RenumberedPicturesAreWrittenUnderTheirNewNumbers)
+{
+    const QImage a = patternPicture(20, 10, 2);
+    const QImage b = patternPicture(20, 10, 3);
+    importPattern("a.png", a);
+    BackgroundImageItem* top = importPattern("b.png", b);
+    save();
+    ASSERT_TRUE(storedAs(stored(1), b));
+    ASSERT_TRUE(storedAs(stored(2), a));
+
+    throughBrowser(top, &mvc::core::ObjectBrowserView::moveDownAction);
+    save();
+    EXPECT_TRUE(storedAs(stored(1), a));
+    EXPECT_TRUE(storedAs(stored(2), b));
+
+    // The move undone: back where they were, the files too.
+    undoStack()->undo();
+    save();
+    EXPECT_TRUE(storedAs(stored(1), b));
+    EXPECT_TRUE(storedAs(stored(2), a));
+    const std::vector<QImage> reopened = reopenedPictures(pack(QStringLiteral("moved.cmvn"), 2));
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_TRUE(samePixels(reopened[0], b));
+    EXPECT_TRUE(samePixels(reopened[1], a));
+}
+
+TEST_F(BackgroundImageResaveTest, DeletedPictureBroughtBackByUndoIsWrittenAgain)
+{
+    const QImage a = patternPicture(16, 16, 4);
+    const QImage b = patternPicture(16, 16, 5);
+    const QImage c = patternPicture(16, 16, 6);
+    importPattern("a.png", a);
+    importPattern("b.png", b);
+    BackgroundImageItem* top = importPattern("c.png", c);
+    save();
+
+    // Without c the others move up and write over its file and each other's.
+    throughBrowser(top, &mvc::core::ObjectBrowserView::deleteAction);
+    save();
+    EXPECT_TRUE(storedAs(stored(1), b));
+    EXPECT_TRUE(storedAs(stored(2), a));
+
+    // c comes back at its number, which b wrote over.
+    undoStack()->undo();
+    save();
+    EXPECT_TRUE(storedAs(stored(1), c));
+    EXPECT_TRUE(storedAs(stored(2), b));
+    EXPECT_TRUE(storedAs(stored(3), a));
+
+    undoStack()->redo();
+    save();
+    const std::vector<QImage> reopened = reopenedPictures(pack(QStringLiteral("deleted.cmvn"), 2));
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_TRUE(samePixels(reopened[0], b));
+    EXPECT_TRUE(samePixels(reopened[1], a));
+}
+
+TEST_F(BackgroundImageResaveTest, PictureImportedInThePlaceOfADeletedOneIsWritten)
+{
+    const QImage first = patternPicture(30, 20, 7);
+    const QImage second = patternPicture(30, 20, 8);
+    importPattern("first.png", first);
+    save();
+
+    guimisc::UserDialogScript script;
+    script.answer(QMessageBox::Yes);
+    static_cast<BackgroundImageGroupItemController*>(group()->controller())
+        ->deleteAllAction()
+        ->trigger();
+    ASSERT_TRUE(group()->childItems().empty());
+    importPattern("second.png", second);
+    save();
+    EXPECT_TRUE(storedAs(stored(1), second));
+
+    // The picture's pixels changed in the item itself.
+    const QImage third = patternPicture(12, 9, 9);
+    child(0)->image()->setImage(third);
+    save();
+    EXPECT_TRUE(storedAs(stored(1), third));
+    const std::vector<QImage> reopened = reopenedPictures(pack(QStringLiteral("placed.cmvn"), 1));
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_TRUE(samePixels(reopened[0], third));
+}
+
+TEST_F(BackgroundImageResaveTest, ReopenedProjectKeepsItsFileAndRewritesOneRemovedBehindItsBack)
+{
+    const QImage picture = patternPicture(40, 30, 10);
+    importPattern("survey.png", picture);
+    save();
+    const QString archive = pack(QStringLiteral("survey.cmvn"), 1);
+
+    ProjectSession second;
+    Project& reopened = second.newCreateProject();
+    ASSERT_TRUE(reopened.unzipFrom(archive));
+    reopened.load();
+    const QString file = storedIn(reopened, 1);
+    const Stamp unpacked = stampOf(file);
+    reopened.projectFile()->setModified(true);
+    ASSERT_TRUE(reopened.save());
+    EXPECT_EQ(stampOf(file), unpacked);
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(reopened.save());
+    EXPECT_TRUE(storedAs(file, picture));
+
+    // Written over in place by another program, its size and times put back: still found.
+    const Stamp before = stampOf(file);
+    {
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        const QByteArray bytes = other.readAll();
+        ASSERT_TRUE(other.seek(bytes.size() - 20));
+        ASSERT_EQ(other.write(QByteArray(8, '\0')), 8);
+    }
+    const timespec times[2] = {before.modified, before.modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    ASSERT_TRUE(reopened.save());
+    EXPECT_TRUE(storedAs(file, picture));
+}
+
+TEST_F(BackgroundImageResaveTest, PictureFileOfAnotherFormatIsStoredAsPngAtTheFirstSave)
+{
+    // An archive whose "background1.png" is a JPEG: the picture shows, and the project's
+    // next save stores it as the PNG of what shows.
+    session().newCreateProject();
+    session().writeProjectXml(QStringLiteral(
+        "<Windows><Window name=\"createMainWindow\"><DataModel><BackgroundImageGroup>"
+        "<BackgroundImage filename=\"photo.jpg\"/>"
+        "</BackgroundImageGroup></DataModel></Window></Windows>"));
+    ASSERT_TRUE(QDir(project().workFolder()).mkpath(QStringLiteral("backgroundImageGroup")));
+    ASSERT_TRUE(patternPicture(24, 24, 11).save(stored(1), "JPEG"));
+    project().load();
+    auto window = qobject_cast<CreateModeMainWindow*>(project().projectWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(groupOf(window)->childItems().size(), 1u);
+    const QImage shown =
+        static_cast<BackgroundImageItem*>(groupOf(window)->childItems()[0])->image()->image();
+    ASSERT_FALSE(shown.isNull());
+
+    project().projectFile()->setModified(true);
+    ASSERT_TRUE(project().save());
+    EXPECT_TRUE(storedAs(stored(1), shown.convertToFormat(QImage::Format_RGB32)));
+}
+
+} // namespace
+} // namespace varnel::test
