@@ -155,8 +155,14 @@ void BM_SaveWithoutPictureAfter(benchmark::State& state)
 
 BENCHMARK(BM_SaveWithoutPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_SaveFirstWithPicture)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(BM_SaveWithUnchangedPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_SaveWithoutPictureAfter)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_SaveWithUnchangedPicture)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
+BENCHMARK(BM_SaveWithoutPictureAfter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {

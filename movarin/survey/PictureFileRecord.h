@@ -25,7 +25,7 @@ namespace varnel {
 /// used again by a later file within one tick of the file system's clock, or a change with
 /// the modification time set back.
 ///
-/// Cost: `holds` reads the file once (about 25 ms for 13 MB); `write` encodes the picture
+/// Cost: `holds` reads the file once (about 30 ms for 13 MB); `write` encodes the picture
 /// into memory (the PNG's size besides the picture) before it writes it; `read` reads the
 /// file into memory before it decodes it. Not thread-safe; one record per picture item.
 class PictureFileRecord {

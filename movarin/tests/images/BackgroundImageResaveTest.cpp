@@ -12,16 +12,20 @@
 #include "movarin/survey/BackgroundImageGroupItem.h"
 #include "movarin/survey/BackgroundImageGroupItemController.h"
 #include "movarin/survey/BackgroundImageItem.h"
+#include "movarin/survey/BackgroundImageItemController.h"
 #include "pelkas/GdalImage.h"
 
 #include "brask/core/Model.h"
 #include "brask/core/ObjectBrowserView.h"
+#include "support/ModalAnswerer.h"
 #include "support/QtPrinters.h"
 
 #include <guimisc/UserDialogScript.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -145,7 +149,8 @@ protected:
     }
 
     // The object browser's action on the selected picture; the question answered Yes.
-    void throughBrowser(BackgroundImageItem* item, QAction* (mvc::core::ObjectBrowserView::*action)() const)
+    using BrowserAction = QAction* (mvc::core::ObjectBrowserView::*)() const;
+    void throughBrowser(BackgroundImageItem* item, BrowserAction action)
     {
         guimisc::UserDialogScript script;
         script.answer(QMessageBox::Yes);
@@ -176,20 +181,30 @@ protected:
     // The pictures the archive opens with, in child order.
     std::vector<QImage> reopenedPictures(const QString& archive)
     {
+        std::vector<QImage> pictures;
+        for (const gdalimg::GdalImage& image : reopenedImages(archive)) {
+            pictures.push_back(image.image());
+        }
+        return pictures;
+    }
+
+    // The pictures with their placements.
+    std::vector<gdalimg::GdalImage> reopenedImages(const QString& archive)
+    {
         ProjectSession second;
         Project& reopened = second.newCreateProject();
         EXPECT_TRUE(reopened.unzipFrom(archive));
         reopened.load();
-        std::vector<QImage> pictures;
+        std::vector<gdalimg::GdalImage> images;
         auto window = qobject_cast<CreateModeMainWindow*>(reopened.projectWindow());
         if (!window) {
             ADD_FAILURE() << "no window";
-            return pictures;
+            return images;
         }
         for (mvc::core::ModelItem* item : groupOf(window)->childItems()) {
-            pictures.push_back(static_cast<BackgroundImageItem*>(item)->image()->image());
+            images.push_back(*static_cast<BackgroundImageItem*>(item)->image());
         }
-        return pictures;
+        return images;
     }
 
     QTemporaryDir m_outside;
@@ -198,7 +213,7 @@ protected:
 TEST_F(BackgroundImageResaveTest, SecondSaveKeepsTheFileAndTheArchiveStillHoldsThePicture)
 {
     const QImage picture = patternPicture(64, 48, 1);
-    importPattern("kept.png", picture);
+    BackgroundImageItem* item = importPattern("kept.png", picture);
     save();
     ASSERT_TRUE(storedAs(stored(1), picture));
     const Stamp first = stampOf(stored(1));
@@ -216,6 +231,21 @@ TEST_F(BackgroundImageResaveTest, SecondSaveKeepsTheFileAndTheArchiveStillHoldsT
     const std::vector<QImage> fromOther = reopenedPictures(other);
     ASSERT_EQ(fromOther.size(), 1u);
     EXPECT_TRUE(samePixels(fromOther[0], picture));
+
+    // Placed anew in the position dialog: the placement is saved, the pixels stay.
+    ModalAnswerer ok([](QWidget* dialog) {
+        dialog->findChild<QDoubleSpinBox*>("scale")->setValue(3.0);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    controllerOf(item)->showPropertyDialog();
+    ASSERT_TRUE(ok.answered());
+    save();
+    EXPECT_EQ(stampOf(stored(1)), first);
+    const std::vector<gdalimg::GdalImage> placed =
+        reopenedImages(pack(QStringLiteral("placed.cmvn"), 1));
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].setting().scale(), 3.0);
+    EXPECT_TRUE(samePixels(placed[0].image(), picture));
 }
 
 TEST_F(BackgroundImageResaveTest, RenumberedPicturesAreWrittenUnderTheirNewNumbers)
