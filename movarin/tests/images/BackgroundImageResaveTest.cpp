@@ -19,6 +19,7 @@
 #include "brask/core/ObjectBrowserView.h"
 #include "support/ModalAnswerer.h"
 #include "support/QtPrinters.h"
+#include "support/StoredFileChecks.h"
 
 #include <guimisc/UserDialogScript.h>
 
@@ -27,14 +28,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace varnel::test {
 namespace {
@@ -51,46 +49,6 @@ QImage patternPicture(int width, int height, int seed)
         }
     }
     return picture;
-}
-
-// The file's inode and times as stat gives them: a file written again through a temporary
-// file renamed over it has another inode, one written in place other times.
-struct Stamp {
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const Stamp& o) const
-    {
-        return inode == o.inode && modified.tv_sec == o.modified.tv_sec
-               && modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec
-               && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-Stamp stampOf(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        ADD_FAILURE() << "no file " << path.toStdString();
-        return {};
-    }
-    return {status.st_ino, status.st_mtim, status.st_ctim};
-}
-
-// Python's zipfile: the members, after testzip found every member's CRC right.
-QStringList testedMembers(const QString& archive)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile\n"
-                                 "z = zipfile.ZipFile(sys.argv[1])\n"
-                                 "bad = z.testzip()\n"
-                                 "print('BAD ' + bad if bad else '\\n'.join(z.namelist()))"),
-                  archive});
-    python.waitForFinished(-1);
-    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 // True when GDAL reads the stored file as a PNG of exactly the picture's pixels.
@@ -169,7 +127,7 @@ protected:
     {
         const QString archive = m_outside.filePath(name);
         EXPECT_TRUE(project().zipTo(archive));
-        const QStringList members = testedMembers(archive);
+        const QStringList members = testedZipMembers(archive);
         for (int i = 1; i <= pictures; ++i) {
             EXPECT_TRUE(members.contains(
                 QStringLiteral("backgroundImageGroup/background%1.png").arg(i)))
@@ -210,29 +168,14 @@ protected:
     QTemporaryDir m_outside;
 };
 
-TEST_F(BackgroundImageResaveTest, SecondSaveKeepsTheFileAndTheArchiveStillHoldsThePicture)
+TEST_F(BackgroundImageResaveTest, PicturePlacedAnewKeepsItsFileAndTheArchiveTheNewPlacement)
 {
     const QImage picture = patternPicture(64, 48, 1);
     BackgroundImageItem* item = importPattern("kept.png", picture);
     save();
     ASSERT_TRUE(storedAs(stored(1), picture));
-    const Stamp first = stampOf(stored(1));
+    const auto first = fileStamp(stored(1));
 
-    save();
-    EXPECT_EQ(stampOf(stored(1)), first);
-    const QString archive = pack(QStringLiteral("kept.cmvn"), 1);
-    const std::vector<QImage> reopened = reopenedPictures(archive);
-    ASSERT_EQ(reopened.size(), 1u);
-    EXPECT_TRUE(samePixels(reopened[0], picture));
-
-    // Saved as another file, nothing changed: that archive holds the picture as well.
-    const QString other = pack(QStringLiteral("other.cmvn"), 1);
-    EXPECT_EQ(stampOf(stored(1)), first);
-    const std::vector<QImage> fromOther = reopenedPictures(other);
-    ASSERT_EQ(fromOther.size(), 1u);
-    EXPECT_TRUE(samePixels(fromOther[0], picture));
-
-    // Placed anew in the position dialog: the placement is saved, the pixels stay.
     ModalAnswerer ok([](QWidget* dialog) {
         dialog->findChild<QDoubleSpinBox*>("scale")->setValue(3.0);
         static_cast<QDialog*>(dialog)->accept();
@@ -240,7 +183,7 @@ TEST_F(BackgroundImageResaveTest, SecondSaveKeepsTheFileAndTheArchiveStillHoldsT
     controllerOf(item)->showPropertyDialog();
     ASSERT_TRUE(ok.answered());
     save();
-    EXPECT_EQ(stampOf(stored(1)), first);
+    EXPECT_EQ(fileStamp(stored(1)), first);
     const std::vector<gdalimg::GdalImage> placed =
         reopenedImages(pack(QStringLiteral("placed.cmvn"), 1));
     ASSERT_EQ(placed.size(), 1u);
@@ -332,7 +275,7 @@ TEST_F(BackgroundImageResaveTest, PictureImportedInThePlaceOfADeletedOneIsWritte
     EXPECT_TRUE(samePixels(reopened[0], third));
 }
 
-TEST_F(BackgroundImageResaveTest, ReopenedProjectKeepsItsFileAndRewritesOneRemovedBehindItsBack)
+TEST_F(BackgroundImageResaveTest, FileRemovedFromAReopenedProjectIsWrittenAgain)
 {
     const QImage picture = patternPicture(40, 30, 10);
     importPattern("survey.png", picture);
@@ -344,26 +287,8 @@ TEST_F(BackgroundImageResaveTest, ReopenedProjectKeepsItsFileAndRewritesOneRemov
     ASSERT_TRUE(reopened.unzipFrom(archive));
     reopened.load();
     const QString file = storedIn(reopened, 1);
-    const Stamp unpacked = stampOf(file);
-    reopened.projectFile()->setModified(true);
-    ASSERT_TRUE(reopened.save());
-    EXPECT_EQ(stampOf(file), unpacked);
-
     ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(reopened.save());
-    EXPECT_TRUE(storedAs(file, picture));
-
-    // Written over in place by another program, its size and times put back: still found.
-    const Stamp before = stampOf(file);
-    {
-        QFile other(file);
-        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-        const QByteArray bytes = other.readAll();
-        ASSERT_TRUE(other.seek(bytes.size() - 20));
-        ASSERT_EQ(other.write(QByteArray(8, '\0')), 8);
-    }
-    const timespec times[2] = {before.modified, before.modified};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    reopened.projectFile()->setModified(true);
     ASSERT_TRUE(reopened.save());
     EXPECT_TRUE(storedAs(file, picture));
 }

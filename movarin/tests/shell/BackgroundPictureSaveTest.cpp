@@ -14,19 +14,15 @@
 #include "pelkas/GdalImageLoader.h"
 
 #include "support/QtPrinters.h"
+#include "support/StoredFileChecks.h"
 
 #include <guimisc/UserDialogScript.h>
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <array>
-
-#include <sys/stat.h>
 
 namespace varnel::test {
 namespace {
@@ -86,34 +82,10 @@ protected:
     }
 };
 
-// Inode and times of the file, as stat gives them.
-std::array<long long, 5> stamp(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        ADD_FAILURE() << "no file " << path.toStdString();
-        return {};
-    }
-    return {static_cast<long long>(status.st_ino), status.st_mtim.tv_sec, status.st_mtim.tv_nsec,
-            status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
-}
-
-// Python's zipfile: every member's CRC right and the picture among the members.
 bool holdsPicture(const QString& archive)
 {
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile\n"
-                                 "z = zipfile.ZipFile(sys.argv[1])\n"
-                                 "ok = z.testzip() is None and "
-                                 "'backgroundImageGroup/background1.png' in z.namelist()\n"
-                                 "print('OK' if ok else z.namelist())"),
-                  archive});
-    python.waitForFinished(-1);
-    const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-    EXPECT_EQ(out, "OK") << archive.toStdString();
-    return out == QLatin1String("OK");
+    return testedZipMembers(archive).contains(
+        QStringLiteral("backgroundImageGroup/background1.png"));
 }
 
 TEST_F(BackgroundPictureSaveTest, UnchangedPictureKeepsItsFileAndEveryArchiveHoldsIt)
@@ -129,11 +101,11 @@ TEST_F(BackgroundPictureSaveTest, UnchangedPictureKeepsItsFileAndEveryArchiveHol
     window().newCreateProject();
     withFile("Background Image", QStringLiteral("aerial.png"));
     withFile("Save As", QStringLiteral("first.cmvn"));
-    const auto written = stamp(storedPicture());
+    const auto written = fileStamp(storedPicture());
     save();
-    EXPECT_EQ(stamp(storedPicture()), written);
+    EXPECT_EQ(fileStamp(storedPicture()), written);
     withFile("Save As", QStringLiteral("second.cmvn"));
-    EXPECT_EQ(stamp(storedPicture()), written);
+    EXPECT_EQ(fileStamp(storedPicture()), written);
     EXPECT_TRUE(holdsPicture(file(QStringLiteral("first.cmvn"))));
     EXPECT_TRUE(holdsPicture(file(QStringLiteral("second.cmvn"))));
 
@@ -141,9 +113,9 @@ TEST_F(BackgroundPictureSaveTest, UnchangedPictureKeepsItsFileAndEveryArchiveHol
     withFile("Open", QStringLiteral("first.cmvn"));
     ASSERT_NE(window().project(), nullptr);
     EXPECT_EQ(shownPicture(), picture);
-    const auto unpacked = stamp(storedPicture());
+    const auto unpacked = fileStamp(storedPicture());
     save();
-    EXPECT_EQ(stamp(storedPicture()), unpacked);
+    EXPECT_EQ(fileStamp(storedPicture()), unpacked);
     EXPECT_TRUE(holdsPicture(file(QStringLiteral("first.cmvn"))));
 
     withFile("Open", QStringLiteral("first.cmvn"));
