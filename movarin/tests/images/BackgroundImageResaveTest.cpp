@@ -33,23 +33,8 @@
 
 #include <gtest/gtest.h>
 
-
 namespace varnel::test {
 namespace {
-
-// A picture whose every pixel depends on its place and on `seed`, so that two pictures,
-// or one picture shifted, differ.
-QImage patternPicture(int width, int height, int seed)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.setPixel(x, y, qRgb((x * 37 + seed * 11) & 255, (y * 53 + seed * 29) & 255,
-                                        ((x ^ y) * 7 + seed * 83) & 255));
-        }
-    }
-    return picture;
-}
 
 // True when GDAL reads the stored file as a PNG of exactly the picture's pixels.
 ::testing::AssertionResult storedAs(const QString& path, const QImage& picture)

@@ -4,6 +4,7 @@
 #include "movarin/survey/PictureFileRecord.h"
 
 #include "support/QtPrinters.h"
+#include "support/StoredFileChecks.h"
 
 #include <common/exception/RuntimeException.h>
 
@@ -19,17 +20,6 @@
 namespace varnel::test {
 namespace {
 
-QImage gradient(int width, int height, int seed)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            picture.setPixel(x, y, qRgb((x * 9 + seed) & 255, (y * 5 + seed) & 255, (x + y) & 255));
-        }
-    }
-    return picture;
-}
-
 class PictureFileRecordTest : public ::testing::Test {
 protected:
     std::string path(const char* name) const
@@ -43,7 +33,7 @@ protected:
 
 TEST_F(PictureFileRecordTest, HeldOnlyForTheWrittenPixelsUnderTheWrittenPath)
 {
-    const QImage picture = gradient(32, 16, 1);
+    const QImage picture = patternPicture(32, 16, 1);
     const std::string file = path("background1.png");
     EXPECT_FALSE(m_record.holds(file, picture));
     m_record.write(file, picture);
@@ -69,7 +59,7 @@ TEST_F(PictureFileRecordTest, HeldOnlyForTheWrittenPixelsUnderTheWrittenPath)
 
 TEST_F(PictureFileRecordTest, FileChangedBehindItsBackIsNoLongerHeld)
 {
-    const QImage picture = gradient(40, 40, 2);
+    const QImage picture = patternPicture(40, 40, 2);
     const std::string file = path("background1.png");
     const QString qFile = QString::fromStdString(file);
 
@@ -108,7 +98,7 @@ TEST_F(PictureFileRecordTest, FileChangedBehindItsBackIsNoLongerHeld)
 
 TEST_F(PictureFileRecordTest, ReadPngIsHeldAndOtherFormatsAreNot)
 {
-    const QImage picture = gradient(20, 10, 3);
+    const QImage picture = patternPicture(20, 10, 3);
     const std::string png = path("background1.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
     const QImage fromPng = m_record.read(png);
@@ -134,7 +124,7 @@ TEST_F(PictureFileRecordTest, ReadPngIsHeldAndOtherFormatsAreNot)
 
 TEST_F(PictureFileRecordTest, PictureThatCannotBeWrittenThrowsNamingTheFileAndIsNotHeld)
 {
-    const QImage picture = gradient(8, 8, 4);
+    const QImage picture = patternPicture(8, 8, 4);
     const std::string file = path("background1.png");
     m_record.write(file, picture);
     const std::string blocked = path("nowhere/background1.png");

@@ -90,12 +90,7 @@ bool holdsPicture(const QString& archive)
 
 TEST_F(BackgroundPictureSaveTest, UnchangedPictureKeepsItsFileAndEveryArchiveHoldsIt)
 {
-    QImage picture(300, 200, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            picture.setPixel(x, y, qRgb(x & 255, (y * 3) & 255, (x * y) & 255));
-        }
-    }
+    const QImage picture = patternPicture(300, 200, 1);
     ASSERT_TRUE(picture.save(file(QStringLiteral("aerial.png"))));
 
     window().newCreateProject();

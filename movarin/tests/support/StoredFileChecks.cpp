@@ -9,6 +9,18 @@
 
 namespace varnel::test {
 
+QImage patternPicture(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, qRgb((x * 37 + seed * 11) & 255, (y * 53 + seed * 29) & 255,
+                                        ((x ^ y) * 7 + seed * 83) & 255));
+        }
+    }
+    return picture;
+}
+
 std::array<long long, 5> fileStamp(const QString& path)
 {
     struct stat status {};
