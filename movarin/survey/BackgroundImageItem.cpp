@@ -16,8 +16,6 @@
 #include <QDomElement>
 #include <QFile>
 #include <QIcon>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardItem>
 
 #include <algorithm>
@@ -191,9 +189,8 @@ void BackgroundImageItem::doSaveToProjectMainFile(QXmlStreamWriter* writer)
 
 void BackgroundImageItem::loadExternalData(const std::string& absoluteFilename)
 {
-    QImage picture;
     // A missing or unreadable file leaves the picture null; the placement stays.
-    picture.load(QString::fromLocal8Bit(absoluteFilename.c_str()));
+    const QImage picture = m_stored.read(absoluteFilename);
     if (!m_image) {
         m_image = std::make_unique<gdalimg::GdalImage>(QImage());
     }
@@ -205,21 +202,16 @@ void BackgroundImageItem::saveExternalData(const std::string& absoluteFilename)
     if (absoluteFilename.empty()) {
         return;
     }
-    const QString path = QString::fromLocal8Bit(absoluteFilename.c_str());
     if (!m_image || m_image->image().isNull()) {
         // Nothing to keep; a file of this name belongs to an image that was here before.
-        QFile::remove(path);
+        m_stored.forget();
+        QFile::remove(QString::fromLocal8Bit(absoluteFilename.c_str()));
         return;
     }
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QImageWriter writer(&file, "png");
-        written = writer.write(m_image->image());
-    }
-    if (!written || !file.commit()) {
-        throw common::exception::RuntimeException("Could not write the background image "
-                                                  + absoluteFilename);
+    // The encoding is what a save of a large picture costs: a file that still holds these
+    // pixels under this number is kept.
+    if (!m_stored.holds(absoluteFilename, m_image->image())) {
+        m_stored.write(absoluteFilename, m_image->image());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brask/core/ModelItem.h"
+#include "movarin/survey/PictureFileRecord.h"
 
 #include <guimisc/xml/StringContainer.h>
 
@@ -39,10 +40,14 @@ namespace varnel {
 /// `gdalimg::GdalImageSetting::scaleMin` to `scaleMax` (1 when no finite number), the angle
 /// modulo 360 (0 when no finite number). The pixels go to the item's file "background<i>.png"
 /// (PNG whatever the source was), written to a temporary name and put in place only when
-/// complete. A picture that cannot be written throws `common::exception::RuntimeException`
-/// naming the file, so the project's save fails instead of losing it. A null picture writes
-/// no file (and removes a stale one of that name); a missing or unreadable file loads as a
-/// null picture, silently, and keeps the placement read from the element.
+/// complete, and only when that file does not already hold the picture: a save encodes the
+/// picture again after it changed, after its number changed, or when the file was written
+/// over, removed or changed since the item wrote or read it (`PictureFileRecord`); a file
+/// read at load that is no PNG is written as PNG at the first save. A picture that cannot
+/// be written throws `common::exception::RuntimeException` naming the file, so the
+/// project's save fails instead of losing it. A null picture writes no file (and removes a
+/// stale one of that name); a missing or unreadable file loads as a null picture, silently,
+/// and keeps the placement read from the element.
 ///
 /// Visibility (`isVisible`, `show`, `toggleVisibility`) is a flag of the item's view, false
 /// on every new view and never saved; the georeferencing dialog uses it. The item owns its
@@ -91,6 +96,9 @@ private:
 
     guimisc::xml::StringContainer m_filename{QStringLiteral("filename")};
     std::unique_ptr<gdalimg::GdalImage> m_image;
+    /// What the item's file in the work folder holds, so that a save encodes the picture
+    /// only when it or its number changed or the file did.
+    PictureFileRecord m_stored;
 };
 
 } // namespace varnel
