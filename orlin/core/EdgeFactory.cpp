@@ -6,6 +6,7 @@
 #include "orlin/core/Point.h"
 #include "orlin/support/FixedSizePool.h"
 #include "orlin/support/FixedSizePoolAllocatorT.h"
+#include "orlin/support/LinearProbingSweep.h"
 #include "orlin/support/Prefetch.h"
 
 #include <algorithm>
@@ -221,35 +222,12 @@ void EdgeFactory::sweepNoted()
 {
     if (m_noted == 0)
         return;
-    const std::size_t capacity = m_table.size();
-    const std::size_t mask = capacity - 1;
-    const auto noted = [this](std::uint64_t entry) {
+    // Nothing is made while entries are noted, so the table is no fuller than at its last
+    // insertion (at most 3/4) and has the free slot the sweep starts from.
+    support::sweepLinearProbing(m_table.data(), m_table.size(), [this](std::uint64_t entry) {
         const auto reference = static_cast<std::uint32_t>(entry);
         return reference / 64 < m_dead.size() && (m_dead[reference / 64] >> (reference % 64) & 1) != 0;
-    };
-    for (std::uint64_t& entry : m_table) {
-        if (entry && noted(entry))
-            entry = 0;
-    }
-    // Every survivor is put in again, in table order from a free slot: it lands on the first
-    // free slot from its home on, which lies at or before where it stood, so that no probe
-    // chain has a gap. A free slot exists (the load is at most 3/4).
-    std::size_t start = 0;
-    while (m_table[start])
-        ++start;
-    for (std::size_t n = 1; n < capacity; ++n) {
-        const std::size_t i = (start + n) & mask;
-        const std::uint64_t entry = m_table[i];
-        if (!entry)
-            continue;
-        std::size_t j = homeOf(entry, mask);
-        while (j != i && m_table[j])
-            j = (j + 1) & mask;
-        if (j != i) {
-            m_table[j] = entry;
-            m_table[i] = 0;
-        }
-    }
+    });
     std::fill(m_dead.begin(), m_dead.end(), 0);
     m_noted = 0;
 }

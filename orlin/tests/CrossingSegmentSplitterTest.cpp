@@ -103,3 +103,39 @@ TEST(CrossingSegmentSplitter, CrossingsNearerThanTheToleranceAreOneVertex)
     EXPECT_NEAR(xy[17], 1.0, 1e-8);
     EXPECT_EQ(segments, (std::vector<int>{0, 8, 8, 1, 2, 8, 8, 3, 4, 8, 8, 5, 6, 1, 1, 7}));
 }
+
+TEST(CrossingSegmentSplitter, CrossingWithinTheToleranceOfAnyEndIsThatEnd)
+{
+    // A horizontal segment and a vertical one whose end lies 4.2e-9 above it, beside its middle:
+    // the crossing is that end, whichever of the four ends it is (the segment with the end
+    // first or second in the list, the end its first or its second). The horizontal segment
+    // is cut there, the other stays whole, and no piece is as short as the tolerance.
+    double const tolerance = 1e-8, gap = 4.2e-9;
+    for (bool nearFirst : {true, false}) {
+        for (bool nearIsSecondEnd : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (nearFirst ? "first" : "second") << " segment, its "
+                                            << (nearIsSecondEnd ? "second" : "first") << " end");
+            // Vertices: the horizontal segment's ends, then the vertical one's far end and near end.
+            std::vector<double> xy{0, 0, 10, 0, 5, -5, 5, gap};
+            std::vector<int> const across{0, 1};
+            std::vector<int> const beside = nearIsSecondEnd ? std::vector<int>{2, 3} : std::vector<int>{3, 2};
+            std::vector<int> segments = nearFirst ? beside : across;
+            segments.insert(segments.end(), (nearFirst ? across : beside).begin(), (nearFirst ? across : beside).end());
+            ASSERT_TRUE(crossInInteriors(xy, 0, 1, 2, 3));
+
+            auto const outcome = CrossingSegmentSplitter::split(xy, segments, tolerance);
+
+            EXPECT_EQ(outcome.made, 0u);
+            EXPECT_EQ(xy.size(), 8u);
+            std::vector<int> const cutAcross{0, 3, 3, 1};
+            std::vector<int> expected = nearFirst ? beside : cutAcross;
+            expected.insert(expected.end(), (nearFirst ? cutAcross : beside).begin(), (nearFirst ? cutAcross : beside).end());
+            EXPECT_EQ(segments, expected);
+            for (std::size_t s = 0; s + 1 < segments.size(); s += 2) {
+                double const dx = xy[2 * segments[s]] - xy[2 * segments[s + 1]];
+                double const dy = xy[2 * segments[s] + 1] - xy[2 * segments[s + 1] + 1];
+                EXPECT_GT(std::hypot(dx, dy), tolerance) << "piece " << s / 2;
+            }
+        }
+    }
+}

@@ -336,6 +336,17 @@ std::unique_ptr<geos::geom::Polygon> facetPolygon(FacetList const& facets, std::
     return factory->createPolygon(factory->createLinearRing(std::move(ring)));
 }
 
+// A TIN of the same corners, each facet a triangle of its own.
+Tin tinOfFacets(FacetList const& facets)
+{
+    Tin tin;
+    for (std::size_t f = 0; 9 * f < facets.size(); ++f) {
+        const float* c = &facets[9 * f];
+        tin.addTriangle(Point(c[0], c[1], c[2]), Point(c[3], c[4], c[5]), Point(c[6], c[7], c[8]));
+    }
+    return tin;
+}
+
 // 80,000 facets, more than the check takes in one block, and a large one beside them: the
 // facets are taken, filed and compared in blocks side by side where there are threads. The answer and the facets it
 // names are the same on one thread and on three, and the same as the check of the TIN made
@@ -379,14 +390,6 @@ TEST(PlanOverlapCheckTest, LongFacetListIsCheckedAlikeOnOneThreadAndOnThree)
     FacetList over = grid;
     addFacet(over, {674100.3f, 5100.3f, 9.0f, 674100.6f, 5100.3f, 9.0f, 674100.3f, 5100.6f, 9.0f});
 
-    const auto tinOfFacets = [](FacetList const& facets) {
-        Tin tin;
-        for (std::size_t f = 0; 9 * f < facets.size(); ++f) {
-            const float* c = &facets[9 * f];
-            tin.addTriangle(Point(c[0], c[1], c[2]), Point(c[3], c[4], c[5]), Point(c[6], c[7], c[8]));
-        }
-        return tin;
-    };
     const Tin overTin = tinOfFacets(over);
     const Tin gridTin = tinOfFacets(grid);
     for (const int threads : {0, 2}) {
@@ -410,6 +413,64 @@ TEST(PlanOverlapCheckTest, LongFacetListIsCheckedAlikeOnOneThreadAndOnThree)
         EXPECT_EQ(tinOverlap.fault, Fault::Overlap);
         expectFindingHolds(overTin);
     }
+}
+
+// Two small facets overlap across the corner or side of a grid cell, one at home (the cell of
+// its box's lower left corner) in each of the eight cells around the other's: every such pair
+// is compared. The layout fixes the grid: right triangles of unit legs 1.5 apart from the
+// origin make the cells 1 m squares from (0, 0), and the pair, of legs 0.9, stands in a gap
+// left among them, the second a tenth of a metre from the first.
+TEST(PlanOverlapCheckTest, SmallFacetsAtHomeInNeighbouringCellsAreComparedInEveryDirection)
+{
+    FacetList spacers;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            const float x = 1.5f * i, y = 1.5f * j;
+            if (x + 1 >= 5.6f && x <= 8.4f && y + 1 >= 5.6f && y <= 8.4f) {
+                continue;
+            }
+            addFacet(spacers, {x, y, 1.0f, x + 1, y, 1.0f, x, y + 1, 1.0f});
+        }
+    }
+    const std::size_t count = spacers.size() / 9;
+    ASSERT_EQ(PlanOverlapCheck::findInFacets(spacers.data(), count).fault, Fault::None);
+    const auto rightTriangle = [](float x, float y) {
+        return std::array<float, 9>{x, y, 2.0f, x + 0.9f, y, 2.0f, x, y + 0.9f, 2.0f};
+    };
+    const float c = 6.0f, r = 6.0f;
+    int pairs = 0;
+    for (int dc = -1; dc <= 1; ++dc) {
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (dc == 0 && dr == 0) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "second facet " << dc << ", " << dr << " cells from the first");
+            // The first facet's corner near the side of its cell that the second crosses.
+            const float x = c + (dc > 0 ? 0.95f : dc < 0 ? 0.05f : 0.5f);
+            const float y = r + (dr > 0 ? 0.95f : dr < 0 ? 0.05f : 0.5f);
+            const float qx = x + 0.1f * dc, qy = y + 0.1f * dr;
+            ASSERT_EQ(std::floor(qx), c + dc);
+            ASSERT_EQ(std::floor(qy), r + dr);
+            FacetList facets = spacers;
+            addFacet(facets, rightTriangle(x, y));
+            addFacet(facets, rightTriangle(qx, qy));
+            FacetList alone = spacers;
+            addFacet(alone, rightTriangle(x, y));
+            EXPECT_EQ(PlanOverlapCheck::findInFacets(alone.data(), count + 1).fault, Fault::None);
+
+            const PlanOverlapCheck::FacetFinding found = PlanOverlapCheck::findInFacets(facets.data(), count + 2);
+            EXPECT_EQ(found.fault, Fault::Overlap);
+            if (found.fault == Fault::Overlap) {
+                EXPECT_EQ(std::min(found.first, found.second), count);
+                EXPECT_EQ(std::max(found.first, found.second), count + 1);
+            }
+            // The oracle: GEOS's area of the pair's plan intersection.
+            EXPECT_GT(facetPolygon(facets, count)->intersection(facetPolygon(facets, count + 1).get())->getArea(), 0.2);
+            EXPECT_EQ(faultOf(tinOfFacets(facets)), Fault::Overlap);
+            ++pairs;
+        }
+    }
+    EXPECT_EQ(pairs, 8);
 }
 
 std::string scratchFile(const char* name)

@@ -48,8 +48,10 @@ double noHeight(double magnitude)
 
 // Checks every triangle in exact rationals on its corners' doubles: counter-clockwise, its
 // twice area squared at least the height squared times its longest side squared, and all of
-// them adding up to the 8 m square of the survey (so none overlaps another or is missing).
-void expectEveryTriangleCounterClockwiseWithArea(Tin const& tin, double height, std::string const& what)
+// them adding up to the 8 m square of the survey, or to `twiceArea` (so none overlaps another
+// or is missing).
+void expectEveryTriangleCounterClockwiseWithArea(Tin const& tin, double height, std::string const& what,
+                                                 Exact const& twiceArea = Exact(128))
 {
     Exact const h2 = Exact(height) * Exact(height);
     Exact total = 0;
@@ -72,7 +74,7 @@ void expectEveryTriangleCounterClockwiseWithArea(Tin const& tin, double height, 
     }
     EXPECT_EQ(clockwise, 0u) << what;
     EXPECT_EQ(flat, 0u) << what;
-    EXPECT_EQ(total, Exact(128)) << what;
+    EXPECT_EQ(total, twiceArea) << what;
 }
 
 // Every point of the set is a vertex or, joined to another, takes the id of a vertex within
@@ -192,46 +194,116 @@ TEST(PointSetToTin, PointJustOverTheToleranceFromAGridPointIsJoinedOrLeavesItsTr
     }
 }
 
+// The grid and breakline a-b passing p within the tolerance, so that it is cut there; its piece
+// p-b then passes q within the tolerance, though q lies farther than it from a-b.
+struct BreaklineBesidePoints {
+    PointSet set;
+    PointPtr a, b, p, q;
+
+    BreaklineBesidePoints(Place at, unsigned seed)
+    {
+        double const tolerance = noHeight(at.north + 8.0);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        addGrid(set, at, rng);
+        double const ax = at.east + 0.5 + 2 * unit(rng), ay = at.north + 0.5 + 2 * unit(rng);
+        double const bx = at.east + 5.5 + 2 * unit(rng), by = at.north + 5.5 + 2 * unit(rng);
+        double const length = std::hypot(bx - ax, by - ay);
+        double const nx = -(by - ay) / length, ny = (bx - ax) / length;
+        double const t1 = 0.2 + 0.3 * unit(rng), off1 = (0.4 + 0.3 * unit(rng)) * tolerance;
+        double const s = 0.05 + 0.2 * unit(rng), t2 = t1 + s * (1 - t1);
+        double const off2 = off1 * (1 - s) + (0.4 + 0.4 * unit(rng)) * tolerance;
+        a = pt(ax, ay, 10.0);
+        b = pt(bx, by, 12.0);
+        p = pt(ax + t1 * (bx - ax) + off1 * nx, ay + t1 * (by - ay) + off1 * ny, 20.0);
+        q = pt(ax + t2 * (bx - ax) + off2 * nx, ay + t2 * (by - ay) + off2 * ny, 3.0);
+        for (auto const& x : {a, b, p, q}) {
+            set.addPoint(x);
+        }
+        set.addBreakline(a, b, true);
+    }
+};
+
+// Whether u and v are the ends of an edge of the TIN.
+bool joined(Tin const& tin, PointPtr const& u, PointPtr const& v)
+{
+    for (auto const& t : tin.findTriangleFromPoint(u)) {
+        for (int k = 0; k < 3; ++k) {
+            if (t->point(k) == v) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST(PointSetToTin, BreaklineCutAtAPointLeavesNoPieceBesideAnother)
 {
-    // Breakline a-b passes p within the tolerance and is cut there; its piece p-b then passes q
-    // within the tolerance, though q lies farther than it from a-b.
     for (Place at : PLACES) {
-        double const tolerance = noHeight(at.north + 8.0);
         for (unsigned seed = 1; seed <= CASES; ++seed) {
-            std::mt19937 rng(seed);
-            std::uniform_real_distribution<double> unit(0.0, 1.0);
-            PointSet set;
-            addGrid(set, at, rng);
-            double const ax = at.east + 0.5 + 2 * unit(rng), ay = at.north + 0.5 + 2 * unit(rng);
-            double const bx = at.east + 5.5 + 2 * unit(rng), by = at.north + 5.5 + 2 * unit(rng);
-            double const length = std::hypot(bx - ax, by - ay);
-            double const nx = -(by - ay) / length, ny = (bx - ax) / length;
-            double const t1 = 0.2 + 0.3 * unit(rng), off1 = (0.4 + 0.3 * unit(rng)) * tolerance;
-            double const s = 0.05 + 0.2 * unit(rng), t2 = t1 + s * (1 - t1);
-            double const off2 = off1 * (1 - s) + (0.4 + 0.4 * unit(rng)) * tolerance;
-            PointPtr const a = pt(ax, ay, 10.0), b = pt(bx, by, 12.0);
-            PointPtr const p = pt(ax + t1 * (bx - ax) + off1 * nx, ay + t1 * (by - ay) + off1 * ny, 20.0);
-            PointPtr const q = pt(ax + t2 * (bx - ax) + off2 * nx, ay + t2 * (by - ay) + off2 * ny, 3.0);
-            for (auto const& x : {a, b, p, q}) {
-                set.addPoint(x);
-            }
-            set.addBreakline(a, b, true);
-
-            Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+            BreaklineBesidePoints const c(at, seed);
+            Tin tin = PointSetToTin::convertCleanPointSet(c.set, false, false);
             std::string const what = caseName(at, seed);
-            expectEveryTriangleCounterClockwiseWithArea(tin, tolerance, what);
-            auto joined = [&tin](PointPtr const& u, PointPtr const& v) {
-                for (auto const& t : tin.findTriangleFromPoint(u)) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (t->point(k) == v) {
-                            return true;
-                        }
-                    }
-                }
-                return false;
-            };
-            EXPECT_TRUE(joined(a, p) && joined(p, q) && joined(q, b)) << what << ": the breakline runs a, p, q, b";
+            expectEveryTriangleCounterClockwiseWithArea(tin, noHeight(at.north + 8.0), what);
+            EXPECT_TRUE(joined(tin, c.a, c.p) && joined(tin, c.p, c.q) && joined(tin, c.q, c.b))
+                << what << ": the breakline runs a, p, q, b";
         }
+    }
+}
+
+// The same with one triangulation only. Where q lies farther than the tolerance from a-b (in
+// exact arithmetic), the breakline went into the triangulation cut at p alone, and the triangle
+// of no area over its piece p-b, which the next run would mend, stays: the piece is still an
+// edge. The triangle across it would leave both with area were the piece turned for the other
+// diagonal, but a breakline is never turned away.
+TEST(PointSetToTin, TriangleOfNoAreaLeftOnABreaklineKeepsTheBreakline)
+{
+    struct OneRun {
+        OneRun() { PointSetToTin::setMaximumRunsForTests(1); }
+        ~OneRun() { PointSetToTin::setMaximumRunsForTests(0); }
+    } const oneRun;
+    int uncut = 0;
+    for (Place at : PLACES) {
+        Exact const tolerance = Exact(noHeight(at.north + 8.0));
+        for (unsigned seed = 1; seed <= CASES; ++seed) {
+            BreaklineBesidePoints const c(at, seed);
+            Tin tin = PointSetToTin::convertCleanPointSet(c.set, false, false);
+            std::string const what = caseName(at, seed);
+            Exact const dx = Exact(c.b->x()) - Exact(c.a->x()), dy = Exact(c.b->y()) - Exact(c.a->y());
+            Exact const cross = dx * (Exact(c.q->y()) - Exact(c.a->y())) - dy * (Exact(c.q->x()) - Exact(c.a->x()));
+            bool const qBeside = cross * cross < tolerance * tolerance * (dx * dx + dy * dy);
+            EXPECT_TRUE(joined(tin, c.a, c.p)) << what;
+            if (qBeside) {
+                EXPECT_TRUE(joined(tin, c.p, c.q) && joined(tin, c.q, c.b)) << what << ": the breakline runs a, p, q, b";
+            } else {
+                EXPECT_TRUE(joined(tin, c.p, c.b)) << what << ": the piece p-b was turned away";
+                ++uncut;
+            }
+        }
+    }
+    EXPECT_GT(uncut, 10) << "cases with a triangle of no area left on the breakline";
+}
+
+// A side a millimetre long with a point 5e-11 beside its middle, and the nearest point across it
+// 3 km away, outside the circle through the three (about 2.5 km across): the Delaunay
+// triangulation keeps the side, no segment holds it, and no corner is near another. It is turned
+// for the other diagonal with the triangle across, and every triangle has its area.
+TEST(PointSetToTin, TriangleOfNoAreaOnASideNoSegmentHoldsIsTurnedAway)
+{
+    for (Place at : PLACES) {
+        SCOPED_TRACE(at.east);
+        PointSet set;
+        PointPtr const a = pt(at.east, at.north, 1.0), b = pt(at.east + 1e-3, at.north, 2.0);
+        PointPtr const c = pt(at.east + 5e-4, at.north + (at.east > 0.0 ? 4.6e-10 : 5e-11), 3.0);
+        PointPtr const d = pt(at.east + 3000.0, at.north - 1.0, 4.0), e = pt(at.east + 3000.0, at.north + 1.0, 5.0);
+        for (auto const& x : {a, b, c, d, e}) {
+            set.addPoint(x);
+        }
+        Tin tin = PointSetToTin::convertCleanPointSet(set, false, false);
+        EXPECT_EQ(vertices(tin).size(), 5u);
+        EXPECT_FALSE(joined(tin, a, b)) << "the side of no area stays";
+        EXPECT_TRUE(joined(tin, c, d));
+        // The triangle a, d, e twice: 3000 * 2.
+        expectEveryTriangleCounterClockwiseWithArea(tin, noHeight(at.east + 3000.0), "", Exact(6000));
     }
 }

@@ -30,6 +30,7 @@
 #include <trianglecui/TriangleProcess.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -314,6 +315,14 @@ constexpr double CROSSING_JOIN_DISTANCE = 1e-7;
 // Triangulations of one run at most. A mending rarely needs a third: crossings within the join
 // distance of one another are one vertex from the start.
 constexpr int MAXIMUM_RUNS = 5;
+// What a test puts in place of MAXIMUM_RUNS (see setMaximumRunsForTests), or 0.
+std::atomic<int> maximumRunsForTests{0};
+
+int maximumRuns()
+{
+    int const forced = maximumRunsForTests.load();
+    return forced > 0 ? forced : MAXIMUM_RUNS;
+}
 
 // The run vertex at output vertex i, or -1 for a vertex the triangulation added.
 int inputVertex(triangleio_t const& out, Run const& run, int i)
@@ -818,7 +827,7 @@ void triangulate(PointRing const& ring, std::vector<PointPtr> const& points, Bre
         if (thin.empty()) {
             return;
         }
-        Mending const mending = made == MAXIMUM_RUNS ? Mending() : mendingOf(*record, run, thin, tolerance);
+        Mending const mending = made >= maximumRuns() ? Mending() : mendingOf(*record, run, thin, tolerance);
         if (mending.empty()) {
             turnThinSides(*record.get(), run, std::move(thin), tolerance);
             return;
@@ -1646,6 +1655,11 @@ Tin simplify(PointSet const& set, SimplifyCondition const& condition)
 }
 
 } // namespace
+
+void PointSetToTin::setMaximumRunsForTests(int runs)
+{
+    maximumRunsForTests.store(runs);
+}
 
 Tin PointSetToTin::convertToSimplifiedTin(PointSet const& set, int pointCount)
 {

@@ -99,6 +99,11 @@ public:
     // two ends are vertices of that run.
     static core::Tin convertCleanPointSet(core::PointSet const& set, bool noInnerPoints, bool quality);
 
+    // Tests only: the triangulations a run takes at most (the last one's triangles of no area
+    // are turned where they may be, or stay), in place of five; 0 or less restores that.
+    // Process-wide.
+    static void setMaximumRunsForTests(int runs);
+
     // ---- Simplification ----
 
     static core::Tin convertToSimplifiedTin(core::PointSet const& set, int pointCount);

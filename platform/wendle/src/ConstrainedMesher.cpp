@@ -18,6 +18,7 @@
 #include <CGAL/spatial_sort.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -51,6 +52,8 @@ constexpr int MAXIMUM_SEGMENT_ROUNDS = 4;
 // number of times between two new vertices), and never fewer than this many.
 constexpr std::size_t MINIMUM_IDLE_STEPS = 10000;
 constexpr std::size_t IDLE_STEPS_PER_ELEMENT = 4;
+// The limit a test puts in place of the above (see setIdleStepLimitForTests), or -1.
+std::atomic<long> idleStepLimitForTests{-1};
 // Units in the last place of the largest coordinate below which refinement puts no two vertices:
 // its midpoints and circumcentres are rounded by a few units, so anything finer is noise.
 constexpr double RESOLUTION_UNITS = 16.0;
@@ -889,6 +892,8 @@ private:
 
     std::size_t idleStepLimit() const
     {
+        if (long const forced = idleStepLimitForTests.load(); forced >= 0)
+            return static_cast<std::size_t>(forced);
         // The data structure's count includes the infinite faces, and costs nothing to ask.
         std::size_t const faces = triangulation_.tds().number_of_faces();
         return MINIMUM_IDLE_STEPS + IDLE_STEPS_PER_ELEMENT * (faces + triangulation_.number_of_vertices());
@@ -1144,6 +1149,11 @@ MeshOutput ConstrainedMesher::run(TriangleSwitches const& switches,
                                    + std::to_string(points.size() / 2) + " points and "
                                    + std::to_string(segments.size() / 2) + " segments");
     }
+}
+
+void ConstrainedMesher::setIdleStepLimitForTests(long steps)
+{
+    idleStepLimitForTests.store(steps);
 }
 
 } // namespace trianglecui

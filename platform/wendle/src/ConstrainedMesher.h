@@ -26,6 +26,10 @@ public:
     static MeshOutput run(TriangleSwitches const& switches, std::vector<double> const& points,
                           std::vector<int> const& segments, std::vector<int> const& segmentMarkers,
                           Insertion insertion = Insertion::Subsegments);
+
+    // Tests only: the steps without a new vertex after which a refinement gives up, in place of
+    // the number drawn from the mesh's size; a negative number restores that. Process-wide.
+    static void setIdleStepLimitForTests(long steps);
 };
 
 } // namespace trianglecui

@@ -1,6 +1,7 @@
 #include "../src/ConstrainedMesher.h"
 #include "../src/EdgeMarkerTable.h"
 #include "MeshTestSupport.h"
+#include "trianglecui/TriangleProcessError.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 using trianglecui::ConstrainedMesher;
@@ -262,6 +264,34 @@ TEST(ConstrainedMesherSubsegments, SubsegmentsThatRoundingLeavesCrossingAreSettl
             }
         }
         EXPECT_TRUE(reached.count(to)) << "breakline " << s;
+    }
+}
+
+// The guard against a refinement going round in a circle: steps that add no vertex are
+// counted from the last one that did, and past the limit the run stops with an error. A run
+// that meets its goal takes such a step here and there, after many vertices (a bad triangle
+// whose centre encroaches on a segment waits for the segment's split); with no idle step
+// allowed, it must stop at the first.
+TEST(ConstrainedMesherRefinement, StepsWithoutANewVertexAreCountedFromTheLastVertex)
+{
+    std::vector<double> points = {0, 0, 100, 0, 100, 100, 0, 100};
+    std::vector<double> const inner = randomPoints(200, 100.0, 17);
+    points.insert(points.end(), inner.begin(), inner.end());
+    std::vector<int> const segments = {0, 1, 1, 2, 2, 3, 3, 0};
+    TriangleSwitches const switches = TriangleSwitches::parse("pjzQq30");
+    MeshOutput const meshed = ConstrainedMesher::run(switches, points, segments, {});
+    ASSERT_GT(meshed.points.size(), points.size() + 2 * 50) << "the refinement adds vertices";
+
+    struct ForcedLimit {
+        ForcedLimit() { ConstrainedMesher::setIdleStepLimitForTests(0); }
+        ~ForcedLimit() { ConstrainedMesher::setIdleStepLimitForTests(-1); }
+    } const forced;
+    try {
+        ConstrainedMesher::run(switches, points, segments, {});
+        FAIL() << "a step without a new vertex went unnoticed";
+    } catch (trianglecui::TriangleProcessError const& error) {
+        EXPECT_NE(std::string(error.what()).find("stopped after 1 steps without a new vertex"), std::string::npos)
+            << error.what();
     }
 }
 

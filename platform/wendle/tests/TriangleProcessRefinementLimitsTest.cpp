@@ -84,3 +84,25 @@ TEST(TriangleProcessRefinementLimits, ShellBesideAPointARoundingOffItsSegmentEnd
         expectMeshOrRefusal("pjzQq40", points, {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 4, 6}, "offset " + std::to_string(k));
     }
 }
+
+TEST(TriangleProcessRefinementLimits, MidpointRoundedOntoAnotherSegmentIsRefused)
+{
+    // Two segments a rounding apart: from (1, 1) to (3, 3 + 1 unit), and from (1.5, 1.5) to
+    // (2.5, 2.5) just below it. The ends of the second encroach on the first, whose midpoint
+    // rounds to (2, 2), onto the second: put in there, it would make a triangle of no area
+    // with the second's ends.
+    double const up = std::nextafter(3.0, 4.0);
+    std::vector<double> const points = {-10, -10, 14, -10, 14, 14, -10, 14, 1, 1, 3, up, 1.5, 1.5, 2.5, 2.5};
+    Point const a(1, 1), b(3, up), c(1.5, 1.5), d(2.5, 2.5), midpoint(2, 2);
+    ASSERT_EQ(CGAL::orientation(a, b, c), CGAL::RIGHT_TURN);
+    ASSERT_EQ(CGAL::orientation(a, b, d), CGAL::RIGHT_TURN);
+    ASSERT_EQ(CGAL::orientation(c, d, midpoint), CGAL::COLLINEAR);
+    try {
+        triangulate("pjzQq20", points, {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 6, 7});
+        FAIL() << "the midpoint went in";
+    } catch (TriangleProcessError const& error) {
+        // Refused where it was computed, before any triangle changed.
+        std::string const message = error.what();
+        EXPECT_NE(message.find("cannot go on near (2, 2)"), std::string::npos) << message;
+    }
+}
