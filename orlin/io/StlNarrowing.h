@@ -23,12 +23,20 @@ namespace tin::io {
 /// works in double-double arithmetic and is exact on float corners (their differences and
 /// products are exact there). A triangle already without plan area in the TIN is not counted.
 ///
-/// Then the facets as written are checked as the STL open checks them: those without area in
+/// The facets are taken as the STL reader takes them: it makes corners within 1e-8 m of one
+/// another in x and in y and within less than 1e-8 in height one point (`PointFactory`;
+/// heights below 1e-10 count as 0). Corners written apart that it so joins (possible only
+/// where floats lie 1e-8 apart or closer, a coordinate within 0.125 of 0) are counted, and
+/// each facet is compared as it reads back: one whose corners the reader joins has lost its
+/// area (the reader drops it), one moved across its neighbour by a join is turned. Each group
+/// of joined corners is taken at its least corner (the reader keeps the first it met; the two
+/// differ by no more than the tolerance).
+///
+/// Then the facets as read are checked as the STL open checks them: those without area in
 /// plan left out, `PlanOverlapCheck` on the rest. A file is refused on open when two facets
 /// overlap there, even where none turned (a corner a few centimetres outside a facet that is
 /// not its neighbour may round into it), when one stands vertical, or when the TIN itself
-/// was not single-valued. The reader's merging of corners closer than 1e-8 m is not
-/// modelled.
+/// was not single-valued.
 ///
 /// The largest shift is the largest distance in space between a corner and its float.
 ///
@@ -52,6 +60,9 @@ public:
         bool refusedOnOpen = false;
         /// The largest distance between a corner and the float corner written, in metres.
         double largestShift = 0.0;
+        /// Distinct corners as written that the reader joins to another (each group counted
+        /// but for the corner that stands for it).
+        std::size_t joined = 0;
 
         /// Whether the file written would not be the TIN's surface: a facet turned or
         /// flattened, or the open refuses it.
