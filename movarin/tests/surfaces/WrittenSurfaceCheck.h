@@ -4,6 +4,8 @@
 // read from the bytes and checked in exact integers on the written thousandths (nothing of the
 // writer is trusted). A sound surface has:
 // - `P` ids 1..n, no "y x z" twice, every number fixed with 3 decimals;
+// - as the writer numbers them (`ofWritten`): every point used by a face, the points numbered
+//   in order of first use over the faces;
 // - every `F` three points of non-zero plan area running counter-clockwise (x the easting, the
 //   second number of a `P`);
 // - no side (told by the plan positions of its ends) run twice the same way;
@@ -88,6 +90,9 @@ struct WrittenSurfaceCheck {
         }
         WrittenSurfaceCheck check = of(buffer.data());
         // Without a `Definition` there is nothing to compare.
+        if (check.fault.empty() && check.points > 0) {
+            check.checkNumbering();
+        }
         if (check.fault.empty() && check.points > 0) {
             check.compareWith(tin);
         }
@@ -265,6 +270,7 @@ private:
         if (std::find(given.begin(), given.end(), false) != given.end()) {
             failWith("P ids are not 1..n");
         }
+
         std::sort(texts.begin(), texts.end());
         for (std::size_t i = 1; i < texts.size(); ++i) {
             if (texts[i].first == texts[i - 1].first) {
@@ -439,9 +445,36 @@ private:
         }
     }
 
-    /// The faces against the TIN's triangles, whose corners' ids are the written numbers.
+    /// The writer's numbering: every point used by a face, numbered in order of first use.
+    void checkNumbering()
+    {
+        int used = 0;
+        for (const Face& f : m_faces) {
+            for (const int id : f) {
+                if (id > used + 1) {
+                    failWith("P " + std::to_string(id) + " is used before P " + std::to_string(used + 1));
+                    return;
+                }
+                used = std::max(used, id);
+            }
+        }
+        if (static_cast<std::size_t>(used) != m_plans.size()) {
+            failWith(std::to_string(m_plans.size() - static_cast<std::size_t>(used)) + " points that no face uses");
+        }
+    }
+
+    /// The faces against the TIN's triangles, whose corners' ids are the written numbers. A
+    /// corner without a `P` (no face uses it, its id 0) gets a number past them here, and its
+    /// plan position from its doubles.
     void compareWith(const tin::core::Tin& tin)
     {
+        tin.forEachPoint([&](tin::core::Point& p) {
+            if (p.id() <= 0) {
+                m_plans.push_back({std::llround(p.x() * 1000.0), std::llround(p.y() * 1000.0)});
+                m_heights.push_back(std::llround(p.elevation() * 1000.0));
+                p.setId(static_cast<int>(m_plans.size()));
+            }
+        });
         using Sides = std::map<std::pair<Plan, Plan>, int>;
         const auto canonical = [](Face f) {
             std::rotate(f.begin(), std::min_element(f.begin(), f.end()), f.end());
