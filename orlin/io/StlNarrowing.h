@@ -42,9 +42,12 @@ namespace tin::io {
 ///
 /// Stateless. Cost: one pass over the triangles, two orientation tests each (GEOS's fast
 /// filter settles most), then the plan check of the floats (see `PlanOverlapCheck`); both
-/// in blocks side by side on the lane threads (`support::BlockWork`). At 2 million triangles
-/// about 1.3 times the binary STL write (bench_stl). Memory while it runs: about 140 bytes
-/// per triangle.
+/// in blocks side by side on the lane threads (`support::BlockWork`). Where the reader joins
+/// corners (only near the origin), a second pass. bench_stl, 2 million triangles near the
+/// origin, on a machine shared with other builds (load about 15 on 8 cores): 2.3 to 3.2 times
+/// the binary STL write on three threads (the caller and two lane threads, as with three
+/// processors or more), 3.6 to 5.4 times on one (one processor). Memory while it runs: about
+/// 140 bytes per triangle, and 12 per corner within 0.25 of the origin in a coordinate.
 class StlNarrowing {
 public:
     StlNarrowing() = delete;
