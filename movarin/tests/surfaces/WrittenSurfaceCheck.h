@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -468,10 +469,18 @@ private:
     /// plan position from its doubles.
     void compareWith(const tin::core::Tin& tin)
     {
+        // Its thousandths as "%.3f" writes them, exact from the decimal expansion.
+        const auto asWritten = [](double value) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f", value);
+            std::int64_t thousandths = 0;
+            numbersOf(text, text + std::strlen(text), 3, &thousandths, 1);
+            return thousandths;
+        };
         tin.forEachPoint([&](tin::core::Point& p) {
             if (p.id() <= 0) {
-                m_plans.push_back({std::llround(p.x() * 1000.0), std::llround(p.y() * 1000.0)});
-                m_heights.push_back(std::llround(p.elevation() * 1000.0));
+                m_plans.push_back({asWritten(p.x()), asWritten(p.y())});
+                m_heights.push_back(asWritten(p.elevation()));
                 p.setId(static_cast<int>(m_plans.size()));
             }
         });
