@@ -107,14 +107,16 @@ constexpr double JOIN_POSITION = 1e-8;
 constexpr double JOIN_HEIGHT = 1e-8;
 constexpr double SNAPPED_HEIGHT = 1e-10;
 // Two distinct floats lie within 1e-8 of each other only where floats are 7.45e-9 apart or
-// closer, at magnitudes up to 0.125; only a corner with such a coordinate can be joined to
-// another written apart. (A margin keeps the bound clear of the edge.)
+// closer, at magnitudes up to 0.125; only a corner with such an x or y can be joined to another
+// written elsewhere in plan. (A margin keeps the bound clear of the edge.) Corners written at
+// one plan position whose heights the reader joins move nothing in plan, and a facet holding
+// two of them has no plan area already: they are not looked for (a survey at sea level would
+// otherwise hand over most of its corners).
 constexpr double JOIN_REACH = 0.25;
 
 bool mayJoin(const double (&corner)[3])
 {
-    return std::fabs(corner[0]) <= JOIN_REACH || std::fabs(corner[1]) <= JOIN_REACH
-        || std::fabs(corner[2]) <= JOIN_REACH;
+    return std::fabs(corner[0]) <= JOIN_REACH || std::fabs(corner[1]) <= JOIN_REACH;
 }
 
 // The written corners that the reader takes for one point, each mapped to the one that stands

@@ -25,12 +25,14 @@ namespace tin::io {
 ///
 /// The facets are taken as the STL reader takes them: it makes corners within 1e-8 m of one
 /// another in x and in y and within less than 1e-8 in height one point (`PointFactory`;
-/// heights below 1e-10 count as 0). Corners written apart that it so joins (possible only
-/// where floats lie 1e-8 apart or closer, a coordinate within 0.125 of 0) are counted, and
+/// heights below 1e-10 count as 0). Corners written apart in plan that it so joins (possible
+/// only where floats lie 1e-8 apart or closer, x or y within 0.125 of 0) are counted, and
 /// each facet is compared as it reads back: one whose corners the reader joins has lost its
 /// area (the reader drops it), one moved across its neighbour by a join is turned. Each group
 /// of joined corners is taken at its least corner (the reader keeps the first it met; the two
-/// differ by no more than the tolerance).
+/// differ by no more than the tolerance). Corners at one plan position whose heights it joins
+/// change nothing in plan: they are looked for (and counted) only where x or y lies within
+/// 0.25 of 0, with the others.
 ///
 /// Then the facets as read are checked as the STL open checks them: those without area in
 /// plan left out, `PlanOverlapCheck` on the rest. A file is refused on open when two facets
@@ -47,7 +49,7 @@ namespace tin::io {
 /// origin, on a machine shared with other builds (load about 15 on 8 cores): 2.3 to 3.2 times
 /// the binary STL write on three threads (the caller and two lane threads, as with three
 /// processors or more), 3.6 to 5.4 times on one (one processor). Memory while it runs: about
-/// 140 bytes per triangle, and 12 per corner within 0.25 of the origin in a coordinate.
+/// 140 bytes per triangle, and 12 per corner within 0.25 of the origin in x or y.
 class StlNarrowing {
 public:
     StlNarrowing() = delete;
