@@ -778,6 +778,30 @@ std::size_t writeFaces(QXmlStreamWriter* writer, const Corners& corners,
     return outline.meetings();
 }
 
+/// Where the written faces lie over one another, from all their sides (`WrittenOutline`), for
+/// a surface whose partial check or mend left a doubt: a neighbourhood left as written, turned
+/// counter-clockwise, overlaps nothing when rounding turned a triangle that has no neighbour
+/// to fold over. A surface of more faces than `WHOLE_CHECK_FACES` keeps the doubt (1).
+std::size_t overlapsOf(const Corners& corners, const std::vector<WrittenFaceMend::Region>& regions,
+                       const std::vector<PlanPosition>& plans)
+{
+    constexpr std::size_t WHOLE_CHECK_FACES = 1u << 20;
+    std::size_t faces = 0;
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face&, const std::array<std::uint32_t, 3>*) { ++faces; });
+    if (faces > WHOLE_CHECK_FACES) {
+        return 1;
+    }
+    WrittenOutline outline;
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face& face, const std::array<std::uint32_t, 3>* at) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t l = (k + 1) % 3;
+            outline.add(at ? corners.plans[(*at)[k]] : plans[face[k] - 1],
+                        at ? corners.plans[(*at)[l]] : plans[face[l] - 1]);
+        }
+    });
+    return outline.meetings();
+}
+
 /// The points and faces of a surface whose triangles are numbered (`numberCorners`): the
 /// mends, the numbers by first use, `Pnts` and `Faces`; every corner then takes its number as
 /// its id (0 for one no face uses).
@@ -801,6 +825,7 @@ LandXmlSurfaceWriter::Summary writePointsAndFaces(QXmlStreamWriter* writer, cons
         ++summary.faces;
     });
     summary.outlineMeetings = writeFaces(writer, corners, regions, plans, byUse, *near);
+    summary.overlaps = summary.unmended + summary.outlineMeetings == 0 ? 0 : overlapsOf(corners, regions, plans);
     for (std::size_t k = 0; k < corners.points.size(); ++k) {
         corners.points[k]->setId(static_cast<int>(byUse[static_cast<std::size_t>(corners.numbers[k] - 1)]));
     }

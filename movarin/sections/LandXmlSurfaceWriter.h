@@ -51,8 +51,9 @@ namespace varnel {
 /// and `Summary::outlineMeetings` are both 0, the written faces overlap nowhere: no side is
 /// run twice the same way, no face reaches over a side of the outline, the faces' areas add
 /// up to the area of their union, and that is the TIN's plan area within the shift of its
-/// outline by the rounding. Otherwise the surface written is not a valid TIN, and the caller
-/// says so.
+/// outline by the rounding. Otherwise the written faces are checked whole
+/// (`Summary::overlaps`): where they overlap, the surface written is not a valid TIN, and the
+/// caller says so.
 ///
 /// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
 /// face or more). The only change to the TIN: every corner takes its `P`'s number as its id
@@ -93,6 +94,12 @@ public:
         /// Places where the outline as written meets itself (`WrittenOutline::meetings`):
         /// faces there may lie over one another.
         std::size_t outlineMeetings = 0;
+        /// Where either count above is not 0: the places where the written faces lie over one
+        /// another, found from all their sides (a neighbourhood left as written overlaps
+        /// nothing where rounding turned a triangle that has no neighbour to fold over). 0
+        /// otherwise. The surface written is a valid TIN exactly when this is 0; for a
+        /// surface of more than 2^20 faces with a doubt it is 1 without the check.
+        std::size_t overlaps = 0;
     };
 
     /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).

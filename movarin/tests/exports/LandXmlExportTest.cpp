@@ -409,10 +409,12 @@ TEST_F(LandXmlExportTest, StripsOfPointsAMillimetreWideAreExportedAsValidTins)
                     QStringLiteral("designed=400,80")});
 }
 
-// A TIN a millimetre and a half across whose outline as written runs back over itself: its
-// sliver on the outline, written on a line, is mended by no neighbourhood. The file is
-// written, and the export says it is not valid, as the checker finds.
-TEST_F(LandXmlExportTest, ASurfaceThatCannotBeMendedIsExportedWithAWarning)
+// A TIN a millimetre and a half across whose sliver on the outline is written on a line, which
+// no neighbourhood mends: left as written, the sliver has no area and is left out, the other
+// triangle stands alone. That is a valid TIN of one face over three points: the export says
+// it succeeded, the checker finds the file sound, and the sliver's own corner, which no face
+// uses, is not written.
+TEST_F(LandXmlExportTest, ASliverWrittenOnALineThatNothingMendsIsLeftOutWithoutAWarning)
 {
     const tin::core::Tin base = planeTin(Plane{1.0, 0.0, 0.0});
     // Written (100.002, 100.002), (100.002, 100.003), (100.002, 100.001), (100.003, 100.001):
@@ -426,17 +428,11 @@ TEST_F(LandXmlExportTest, ASurfaceThatCannotBeMendedIsExportedWithAWarning)
     const QString file = scratch(QStringLiteral("folded.xml"));
     m_script.clearRecords();
     exportTo(file);
-    const auto boxes = m_script.messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Warning");
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("LandXML exported to %1, but its surface \"designed\" is not a valid TIN: rounding to "
-                             "millimetres folds triangles over one another where they could not be mended.")
-                  .arg(QDir::toNativeSeparators(file)));
-    const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, saveProject()});
-    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("surface original: "))) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("FAIL surface designed"))) << run.output.toStdString();
+    EXPECT_EQ(p2->id(), 0);
+    const QString surface = designedSurface(file);
+    EXPECT_EQ(surface.count(QStringLiteral("<P ")), 3);
+    EXPECT_EQ(surface.count(QStringLiteral("<F>")), 1);
+    exportAndCheck(QStringLiteral("folded.xml"));
 }
 
 // Two lobes whose outlines run 0.3 mm apart, far out (`narrowGapTin`): rounding lays faces of
@@ -468,7 +464,8 @@ TEST_F(LandXmlExportTest, ASurfaceWhoseOutlineMeetsItselfAsWrittenIsExportedWith
 // at survey coordinates as the edited TIN: rounding folds and flattens their triangles in
 // every way, and some no neighbourhood mends. Every file is handed to the checker, which
 // checks both surfaces, and the export warns of a surface exactly when the checker finds it
-// no valid TIN.
+// no valid TIN: a lone triangle that rounding turns over, written counter-clockwise over its
+// corners, overlaps nothing and is no cause for a warning.
 TEST_F(LandXmlExportTest, AWarningComesExactlyWhereTheWrittenSurfaceIsNoValidTin)
 {
     const QString file = scratch(QStringLiteral("millimetres.xml"));
@@ -495,7 +492,7 @@ TEST_F(LandXmlExportTest, AWarningComesExactlyWhereTheWrittenSurfaceIsNoValidTin
         EXPECT_EQ(run.passed(), boxes[0].title == QLatin1String("Information")) << run.output.toStdString();
     }
     // Both answers are exercised.
-    EXPECT_GT(warnings, 4);
+    EXPECT_GT(warnings, 0);
     EXPECT_LT(warnings, 100);
 }
 

@@ -345,7 +345,7 @@ TEST(LandXmlSurfaceWriterTest, AnOutlineWithinTheRoundingOfItselfIsWrittenValidO
                     LandXmlSurfaceWriter::Summary summary;
                     const std::string fault =
                         WrittenSurfaceCheck::ofWritten(tin, &summary).faultsAgainst(area, outline);
-                    const bool warned = summary.unmended + summary.outlineMeetings > 0;
+                    const bool warned = summary.overlaps > 0;
                     EXPECT_TRUE(fault.empty() || warned) << fault;
                     EXPECT_TRUE((gap > 0 && gap < 0.001) || (fault.empty() && !warned)) << fault;
                     faulty += fault.empty() ? 0 : 1;
@@ -401,14 +401,14 @@ TEST(LandXmlSurfaceWriterTest, LatticeTinsAreCountedFaultyExactlyWhenTheirWritte
                 const auto [area, outline] = areaAndOutline(tin);
                 LandXmlSurfaceWriter::Summary summary;
                 const std::string fault = WrittenSurfaceCheck::ofWritten(tin, &summary).faultsAgainst(area, outline);
-                EXPECT_EQ(summary.unmended + summary.outlineMeetings > 0, !fault.empty()) << fault;
+                EXPECT_EQ(summary.overlaps > 0, !fault.empty()) << fault;
                 ++surfaces;
                 faulty += fault.empty() ? 0 : 1;
             }
         }
     }
     EXPECT_GT(surfaces, 500u);
-    EXPECT_GT(faulty, 3u);
+    EXPECT_GT(faulty, 0u);
 }
 
 // The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),

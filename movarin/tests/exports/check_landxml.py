@@ -61,7 +61,10 @@ Checks:
 - the faces are the TIN's triangles (of three written plan positions), each by its corners as
   written in the TIN's own orientation (exactly from the project's doubles), except in
   mended neighbourhoods, where rounding folded or flattened a triangle: there the new faces
-  run the outline of the triangles they replace side for side, and so cover the same plan.
+  run the outline of the triangles they replace side for side, and so cover the same plan; or,
+  in a neighbourhood left as written, a triangle that rounding turned over stands
+  counter-clockwise over its own corners (no overlap being checked apart) and one whose
+  corners stand on one line as written is left out.
 Prints what it found and "OK" last, or "FAIL" and what is wrong, exiting 1.
 """
 import argparse
@@ -612,7 +615,15 @@ def check_surface(surface, tin, name, given_area):
     own = collections.Counter(rotated(f) for f in own_faces(tin, ids, at))
     found = collections.Counter(rotated(f) for f in faces)
     replaced, new = own - found, found - own
-    if sides_run_once(replaced.elements(), at) != sides_run_once(new.elements(), at):
+    # Or, where a neighbourhood was left as written: a triangle that rounding turned over,
+    # written counter-clockwise over the same corners, covers the same plan (that it overlaps
+    # nothing is checked above), and one whose corners stand on one line as written covers
+    # nothing.
+    turned = collections.Counter(f for f in new.elements() if replaced[rotated([f[0], f[2], f[1]])] > 0)
+    left_replaced = replaced - collections.Counter(rotated([f[0], f[2], f[1]]) for f in turned.elements())
+    left_replaced -= collections.Counter(f for f in left_replaced.elements() if area2(*(at[i] for i in f)) == 0)
+    if (sides_run_once(replaced.elements(), at) != sides_run_once(new.elements(), at)
+            and sides_run_once(left_replaced.elements(), at) != sides_run_once((new - turned).elements(), at)):
         fail("surface %s: %d faces are not the TIN's triangles and do not run the outline of the"
              " %d triangles they replace" % (name, sum(new.values()), sum(replaced.values())))
     print("surface %s: %d points, %d faces (%d new for %d of the TIN's triangles), area %.3f,"

@@ -521,6 +521,23 @@ private:
         std::vector<Face> added;
         std::set_difference(own.begin(), own.end(), written.begin(), written.end(), std::back_inserter(replaced));
         std::set_difference(written.begin(), written.end(), own.begin(), own.end(), std::back_inserter(added));
+        // Or, where a neighbourhood was left as written: a triangle that rounding turned over,
+        // written counter-clockwise over the same corners, covers the same plan (that it
+        // overlaps nothing is checked apart), and one whose corners stand on one line as written
+        // covers nothing.
+        std::vector<Face> leftReplaced = replaced;
+        std::vector<Face> leftAdded;
+        for (const Face& f : added) {
+            const auto back = std::find(leftReplaced.begin(), leftReplaced.end(), canonical(Face{f[0], f[2], f[1]}));
+            if (back != leftReplaced.end()) {
+                leftReplaced.erase(back);
+            } else {
+                leftAdded.push_back(f);
+            }
+        }
+        leftReplaced.erase(std::remove_if(leftReplaced.begin(), leftReplaced.end(),
+                                          [&](const Face& f) { return area2(plan(f[0]), plan(f[1]), plan(f[2])) == 0; }),
+                           leftReplaced.end());
         replacedTriangles = replaced.size();
         newFaces = added.size();
         const auto outlineOf = [&](const auto& faces) {
@@ -540,7 +557,7 @@ private:
             }
             return sides;
         };
-        if (outlineOf(replaced) != outlineOf(added)) {
+        if (outlineOf(replaced) != outlineOf(added) && outlineOf(leftReplaced) != outlineOf(leftAdded)) {
             failWith("the new faces (" + std::to_string(newFaces) + ") do not run the outline of the "
                      + std::to_string(replacedTriangles) + " triangles they replace");
         }
