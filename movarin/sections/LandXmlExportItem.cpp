@@ -467,10 +467,10 @@ QStringList LandXmlExportItem::writeSurfaces(QXmlStreamWriter* writer, FormerIds
         writeSurface(writer, QStringLiteral("designed"), QStringLiteral("Designed"), editedTin(), &formerIds->edited);
     writer->writeEndElement();
     QStringList folded;
-    if (original.unmended > 0 || original.outlineMeetings > 0) {
+    if (original.overlaps > 0) {
         folded << QStringLiteral("original");
     }
-    if (designed.unmended > 0 || designed.outlineMeetings > 0) {
+    if (designed.overlaps > 0) {
         folded << QStringLiteral("designed");
     }
     return folded;

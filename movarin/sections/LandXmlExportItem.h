@@ -29,10 +29,10 @@ class EditModeMainWindowModelRootItem;
 ///
 /// `exportLandXml` asks for the file and the datums (`LandXmlExportDialog`, prefilled from
 /// the project's coordinate system), writes the file and says so ("LandXML successfully
-/// exported to %1."), or, when a surface holds triangles that rounding folds over one another
-/// and that could not be mended (`LandXmlSurfaceWriter::Summary::unmended`) or its outline as
-/// written meets itself (`LandXmlSurfaceWriter::Summary::outlineMeetings`), warns that the
-/// surface written is not a valid TIN; any failure (open, write, close, rename, a number that
+/// exported to %1."), or, when the faces written of a surface lie over one another (rounding
+/// folded triangles that could not be mended, or its outline as written meets itself:
+/// `LandXmlSurfaceWriter::Summary::overlaps`), warns that the surface written is not a valid
+/// TIN; any failure (open, write, close, rename, a number that
 /// cannot be written) shows "LandXML export failed." and leaves an earlier file as it was,
 /// since the file is written beside the target and renamed over it only when complete, and
 /// the points' ids as they were. A text the file

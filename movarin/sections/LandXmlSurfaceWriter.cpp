@@ -273,6 +273,34 @@ struct Corners {
     std::vector<std::uint32_t> flatCorners;
 };
 
+/// The "y x z" text of each written point, by number - 1, kept until the faces have told
+/// which points are written and in which order.
+class PointTexts {
+public:
+    void reserve(std::size_t points)
+    {
+        m_ends.reserve(points);
+        m_bytes.reserve(28 * points);
+    }
+    void add(const char* text, std::size_t length)
+    {
+        m_bytes.insert(m_bytes.end(), text, text + length);
+        m_ends.push_back(m_bytes.size());
+    }
+    /// The text of the point numbered `number`, and its length.
+    const char* text(int number, std::size_t* length) const
+    {
+        const auto k = static_cast<std::size_t>(number - 1);
+        const std::size_t begin = k == 0 ? 0 : m_ends[k - 1];
+        *length = m_ends[k] - begin;
+        return m_bytes.data() + begin;
+    }
+
+private:
+    std::vector<char> m_bytes;
+    std::vector<std::size_t> m_ends;
+};
+
 /// A one-to-one mix of a corner's place, for `NearOutline`.
 std::uint64_t spread(std::uint32_t place)
 {
@@ -325,13 +353,15 @@ std::uint8_t kindOf(const tin::core::Point* const (&corners)[3], const PlanPosit
     return WrittenFaceMend::TURNED | (area < 0 ? WrittenFaceMend::Kept : WrittenFaceMend::Folded);
 }
 
-/// `Pnts`: a `P` per written point, each corner's id its point's number. While the triangles
-/// are walked, a corner's id holds its place among the corners met (an id of 0, the ids being
-/// cleared first, meaning "not yet met"), so a corner shared by many triangles is formatted
-/// and looked up once. The look-ups trail the texts by a few corners, so that each slot of the
-/// table, met at random, is on its way to the cache by the time it is read.
-void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbering* numbering,
-                 Corners* corners, std::vector<int>* formerIds)
+/// The walk over the triangles: each distinct written text numbered as first met, with its
+/// text kept (`texts`), and the corners with their numbers and the triangles' kinds
+/// (`corners`). While the triangles are walked, a corner's id holds its place among the
+/// corners met (an id of 0, the ids being cleared first, meaning "not yet met"), so a corner
+/// shared by many triangles is formatted and looked up once; afterwards every corner's id is
+/// 0. The look-ups trail the texts by a few corners, so that each slot of the table, met at
+/// random, is on its way to the cache by the time it is read.
+void numberCorners(const tin::core::Tin& tin, PointNumbering* numbering, Corners* corners, PointTexts* pointTexts,
+                   std::vector<int>* formerIds)
 {
     constexpr std::size_t AHEAD = 16;
     constexpr std::size_t STAGE = 8;
@@ -352,10 +382,7 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     corners->plans.reserve(static_cast<std::size_t>(tin.pointCount()));
     corners->ofTriangles.reserve(3 * triangles.size());
     corners->kinds.reserve(triangles.size());
-    writer->writeStartElement(QStringLiteral("Pnts"));
-    writer->writeCharacters(QString());
-    const QByteArray indent = lineStart(writer, POINT_DEPTH);
-    ChunkedOutput out(writer->device());
+    pointTexts->reserve(static_cast<std::size_t>(tin.pointCount()));
 
     std::array<WrittenText, AHEAD> texts;
     const auto settle = [&] {
@@ -363,17 +390,9 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
         bool isNew = false;
         const int number = numbering->claim(text, &isNew);
         corners->numbers.push_back(number);
-        if (!isNew) {
-            return;
+        if (isNew) {
+            pointTexts->add(text.text, text.length);
         }
-        out.append(indent);
-        char* c = out.room(sizeof text.text + 32);
-        c = appendLiteral(c, "<P id=\"");
-        c = ExportNumberFormat::appendInt(c, number);
-        c = appendLiteral(c, "\">");
-        c = std::copy(text.text, text.text + text.length, c);
-        c = appendLiteral(c, "</P>");
-        out.commit(c);
     };
     // A corner is reached from the set through its triangle and the triangle's edge, three
     // loads one after the other, each a miss in a large TIN: the triangles some places ahead
@@ -445,12 +464,9 @@ void writePoints(QXmlStreamWriter* writer, const tin::core::Tin& tin, PointNumbe
     while (corners->numbers.size() != corners->points.size()) {
         settle();
     }
-    for (std::size_t k = 0; k < corners->points.size(); ++k) {
-        corners->points[k]->setId(corners->numbers[k]);
+    for (tin::core::Point* p : corners->points) {
+        p->setId(0);
     }
-    out.append(lineStart(writer, POINT_DEPTH - 1));
-    out.flush();
-    writer->writeEndElement();
 }
 
 /// The places of a triangle's corners in its own orientation.
@@ -624,49 +640,23 @@ std::vector<WrittenFaceMend::Region> mend(const Corners& corners, const PointNum
     return regions;
 }
 
-/// `Faces`: an `F` per triangle that runs counter-clockwise with a written area in its own
-/// orientation, in triangle-set order, and in place of the first triangle of each mended
-/// neighbourhood the faces that replace it. The sides of the faces near the outline (`near`)
-/// go to `WrittenOutline`, which finds where the outline as written meets itself.
-LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, const Corners& corners,
-                                         const PointNumbering& numbering, NearOutline* near)
+/// The faces in the order they are written: an `F` per triangle that runs counter-clockwise
+/// with a written area in its own orientation, in triangle-set order, and in place of the
+/// first triangle of each mended neighbourhood the faces that replace it. `visit` gets each
+/// face's points by their numbers as met, and the places of its corners for a face of the
+/// TIN (null for a face of a neighbourhood).
+template <class Visit>
+void visitFaces(const Corners& corners, const std::vector<WrittenFaceMend::Region>& regions, Visit visit)
 {
-    std::vector<PlanPosition> plans;
-    const std::vector<WrittenFaceMend::Region> regions = mend(corners, numbering, &plans);
-    near->byPosition(corners, regions);
-    WrittenOutline outline;
     // The replaced triangles in order, each with its neighbourhood.
     std::vector<std::pair<std::uint32_t, std::size_t>> replaced;
-    LandXmlSurfaceWriter::Summary summary;
     for (std::size_t r = 0; r < regions.size(); ++r) {
         for (const std::uint32_t t : regions[r].replaced) {
             replaced.emplace_back(t, r);
         }
-        summary.replacedTriangles += regions[r].replaced.size();
-        summary.droppedPoints += regions[r].droppedPoints;
-        ++(regions[r].unmended ? summary.unmended : summary.mended);
     }
     std::sort(replaced.begin(), replaced.end());
     std::vector<bool> written(regions.size(), false);
-
-    writer->writeStartElement(QStringLiteral("Faces"));
-    writer->writeCharacters(QString());
-    const QByteArray indent = lineStart(writer, POINT_DEPTH);
-    ChunkedOutput out(writer->device());
-    const auto writeFace = [&](const WrittenFaceMend::Face& ids) {
-        out.append(indent);
-        char* c = out.room(3 * 12 + 16);
-        c = appendLiteral(c, "<F>");
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) {
-                *c++ = ' ';
-            }
-            c = ExportNumberFormat::appendInt(c, static_cast<int>(ids[static_cast<std::size_t>(i)]));
-        }
-        c = appendLiteral(c, "</F>");
-        out.commit(c);
-        ++summary.faces;
-    };
     auto next = replaced.begin();
     for (std::size_t t = 0; t < corners.kinds.size(); ++t) {
         if (next != replaced.end() && next->first == t) {
@@ -675,35 +665,170 @@ LandXmlSurfaceWriter::Summary writeFaces(QXmlStreamWriter* writer, const Corners
             if (!written[r]) {
                 written[r] = true;
                 for (const WrittenFaceMend::Face& face : regions[r].faces) {
-                    writeFace(face);
-                    const PlanPosition* at[3] = {&plans[face[0] - 1], &plans[face[1] - 1], &plans[face[2] - 1]};
-                    const bool close[3] = {near->position(*at[0]), near->position(*at[1]), near->position(*at[2])};
-                    for (int k = 0; k < 3; ++k) {
-                        if (close[k] && close[(k + 1) % 3]) {
-                            outline.add(*at[k], *at[(k + 1) % 3]);
-                        }
-                    }
+                    visit(face, nullptr);
                 }
             }
         } else if ((corners.kinds[t] & ~WrittenFaceMend::TURNED) == WrittenFaceMend::Kept) {
             const std::array<std::uint32_t, 3> at = placesOf(corners, t);
-            writeFace({static_cast<std::uint32_t>(corners.numbers[at[0]]),
-                       static_cast<std::uint32_t>(corners.numbers[at[1]]),
-                       static_cast<std::uint32_t>(corners.numbers[at[2]])});
-            const bool close[3] = {near->corner(at[0]), near->corner(at[1]), near->corner(at[2])};
-            if (close[0] + close[1] + close[2] >= 2) {
-                for (int k = 0; k < 3; ++k) {
-                    if (close[k] && close[(k + 1) % 3]) {
-                        outline.add(corners.plans[at[k]], corners.plans[at[(k + 1) % 3]]);
-                    }
-                }
+            visit(WrittenFaceMend::Face{static_cast<std::uint32_t>(corners.numbers[at[0]]),
+                                        static_cast<std::uint32_t>(corners.numbers[at[1]]),
+                                        static_cast<std::uint32_t>(corners.numbers[at[2]])},
+                  &at);
+        }
+    }
+}
+
+/// The numbers the points are written with, by their numbers as met - 1: from 1 in order of
+/// first use over the faces (`visitFaces`), 0 for a point that no face uses (a corner of
+/// triangles without written area alone, a point a mend left out). `count` gets how many.
+std::vector<std::uint32_t> numbersByUse(const Corners& corners, const std::vector<WrittenFaceMend::Region>& regions,
+                                        const PointNumbering& numbering, int* count)
+{
+    std::vector<std::uint32_t> byUse(static_cast<std::size_t>(numbering.count()), 0);
+    std::uint32_t used = 0;
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face& face, const std::array<std::uint32_t, 3>*) {
+        for (const std::uint32_t met : face) {
+            std::uint32_t& number = byUse[met - 1];
+            if (number == 0) {
+                number = ++used;
             }
         }
+    });
+    *count = static_cast<int>(used);
+    return byUse;
+}
+
+/// `Pnts`: a `P` per point that a face uses, in the order of `byUse`.
+void writePoints(QXmlStreamWriter* writer, const PointTexts& texts, const std::vector<std::uint32_t>& byUse,
+                 int count)
+{
+    std::vector<int> metAs(static_cast<std::size_t>(count), 0);
+    for (std::size_t k = 0; k < byUse.size(); ++k) {
+        if (byUse[k] != 0) {
+            metAs[byUse[k] - 1] = static_cast<int>(k + 1);
+        }
+    }
+    writer->writeStartElement(QStringLiteral("Pnts"));
+    writer->writeCharacters(QString());
+    const QByteArray indent = lineStart(writer, POINT_DEPTH);
+    ChunkedOutput out(writer->device());
+    for (int number = 1; number <= count; ++number) {
+        std::size_t length = 0;
+        const char* text = texts.text(metAs[static_cast<std::size_t>(number - 1)], &length);
+        out.append(indent);
+        char* c = out.room(length + 32);
+        c = appendLiteral(c, "<P id=\"");
+        c = ExportNumberFormat::appendInt(c, number);
+        c = appendLiteral(c, "\">");
+        c = std::copy(text, text + length, c);
+        c = appendLiteral(c, "</P>");
+        out.commit(c);
     }
     out.append(lineStart(writer, POINT_DEPTH - 1));
     out.flush();
     writer->writeEndElement();
-    summary.outlineMeetings = outline.meetings();
+}
+
+/// `Faces`, as `visitFaces` gives them, with the points' numbers of `byUse`. The sides of the
+/// faces near the outline (`near`) go to `WrittenOutline`, which finds where the outline as
+/// written meets itself.
+std::size_t writeFaces(QXmlStreamWriter* writer, const Corners& corners,
+                       const std::vector<WrittenFaceMend::Region>& regions, const std::vector<PlanPosition>& plans,
+                       const std::vector<std::uint32_t>& byUse, const NearOutline& near)
+{
+    WrittenOutline outline;
+    writer->writeStartElement(QStringLiteral("Faces"));
+    writer->writeCharacters(QString());
+    const QByteArray indent = lineStart(writer, POINT_DEPTH);
+    ChunkedOutput out(writer->device());
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face& face, const std::array<std::uint32_t, 3>* at) {
+        out.append(indent);
+        char* c = out.room(3 * 12 + 16);
+        c = appendLiteral(c, "<F>");
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                *c++ = ' ';
+            }
+            c = ExportNumberFormat::appendInt(c, static_cast<int>(byUse[face[static_cast<std::size_t>(i)] - 1]));
+        }
+        c = appendLiteral(c, "</F>");
+        out.commit(c);
+        if (!at) {
+            const PlanPosition* on[3] = {&plans[face[0] - 1], &plans[face[1] - 1], &plans[face[2] - 1]};
+            const bool close[3] = {near.position(*on[0]), near.position(*on[1]), near.position(*on[2])};
+            for (int k = 0; k < 3; ++k) {
+                if (close[k] && close[(k + 1) % 3]) {
+                    outline.add(*on[k], *on[(k + 1) % 3]);
+                }
+            }
+            return;
+        }
+        const bool close[3] = {near.corner((*at)[0]), near.corner((*at)[1]), near.corner((*at)[2])};
+        if (close[0] + close[1] + close[2] >= 2) {
+            for (int k = 0; k < 3; ++k) {
+                if (close[k] && close[(k + 1) % 3]) {
+                    outline.add(corners.plans[(*at)[k]], corners.plans[(*at)[(k + 1) % 3]]);
+                }
+            }
+        }
+    });
+    out.append(lineStart(writer, POINT_DEPTH - 1));
+    out.flush();
+    writer->writeEndElement();
+    return outline.meetings();
+}
+
+/// Where the written faces lie over one another, from all their sides (`WrittenOutline`), for
+/// a surface whose partial check or mend left a doubt: a neighbourhood left as written, turned
+/// counter-clockwise, overlaps nothing when rounding turned a triangle that has no neighbour
+/// to fold over. A surface of more faces than `WHOLE_CHECK_FACES` keeps the doubt (1).
+std::size_t overlapsOf(const Corners& corners, const std::vector<WrittenFaceMend::Region>& regions,
+                       const std::vector<PlanPosition>& plans)
+{
+    constexpr std::size_t WHOLE_CHECK_FACES = 1u << 20;
+    std::size_t faces = 0;
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face&, const std::array<std::uint32_t, 3>*) { ++faces; });
+    if (faces > WHOLE_CHECK_FACES) {
+        return 1;
+    }
+    WrittenOutline outline;
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face& face, const std::array<std::uint32_t, 3>* at) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t l = (k + 1) % 3;
+            outline.add(at ? corners.plans[(*at)[k]] : plans[face[k] - 1],
+                        at ? corners.plans[(*at)[l]] : plans[face[l] - 1]);
+        }
+    });
+    return outline.meetings();
+}
+
+/// The points and faces of a surface whose triangles are numbered (`numberCorners`): the
+/// mends, the numbers by first use, `Pnts` and `Faces`; every corner then takes its number as
+/// its id (0 for one no face uses).
+LandXmlSurfaceWriter::Summary writePointsAndFaces(QXmlStreamWriter* writer, const Corners& corners,
+                                                  const PointNumbering& numbering, const PointTexts& texts,
+                                                  NearOutline* near)
+{
+    std::vector<PlanPosition> plans;
+    const std::vector<WrittenFaceMend::Region> regions = mend(corners, numbering, &plans);
+    near->byPosition(corners, regions);
+    LandXmlSurfaceWriter::Summary summary;
+    for (const WrittenFaceMend::Region& region : regions) {
+        summary.replacedTriangles += region.replaced.size();
+        summary.droppedPoints += region.droppedPoints;
+        ++(region.unmended ? summary.unmended : summary.mended);
+    }
+    int count = 0;
+    const std::vector<std::uint32_t> byUse = numbersByUse(corners, regions, numbering, &count);
+    writePoints(writer, texts, byUse, count);
+    visitFaces(corners, regions, [&](const WrittenFaceMend::Face&, const std::array<std::uint32_t, 3>*) {
+        ++summary.faces;
+    });
+    summary.outlineMeetings = writeFaces(writer, corners, regions, plans, byUse, *near);
+    summary.overlaps = summary.unmended + summary.outlineMeetings == 0 ? 0 : overlapsOf(corners, regions, plans);
+    for (std::size_t k = 0; k < corners.points.size(); ++k) {
+        corners.points[k]->setId(static_cast<int>(byUse[static_cast<std::size_t>(corners.numbers[k] - 1)]));
+    }
     return summary;
 }
 
@@ -737,9 +862,10 @@ LandXmlSurfaceWriter::Summary LandXmlSurfaceWriter::write(QXmlStreamWriter* writ
     writer->writeAttribute(QStringLiteral("surfType"), QStringLiteral("TIN"));
     PointNumbering numbering(static_cast<std::size_t>(tin.pointCount()));
     Corners corners;
-    writePoints(writer, tin, &numbering, &corners, formerIds);
+    PointTexts texts;
+    numberCorners(tin, &numbering, &corners, &texts, formerIds);
     NearOutline near(corners);
-    const Summary summary = writeFaces(writer, corners, numbering, &near);
+    const Summary summary = writePointsAndFaces(writer, corners, numbering, texts, &near);
     writer->writeEndElement();
     return summary;
 }

@@ -15,12 +15,13 @@ namespace varnel {
 /// TIN at the written precision (3 decimals), whatever the TIN in memory holds: clockwise
 /// triangles, vertices a fraction of a millimetre apart, slivers.
 ///
-/// - `Pnts`: the triangles' corners numbered from 1 in order of first use over the triangle
-///   set (each triangle's corners in order), a `P` "y x z" (fixed) per number. Corners whose
-///   written texts are the same are one point: the first takes the number, the others share
-///   it, so no two `P` hold the same "y x z". Corners at one plan position with different
-///   written heights (a surface standing above the ground at its outline) stay apart. Every
-///   corner is written, also one that no face uses.
+/// - `Pnts`: the points that the faces use, numbered from 1 in order of first use over the
+///   faces as written (each face's corners in order), a `P` "y x z" (fixed) per number.
+///   Corners whose written texts are the same are one point: the first takes the number, the
+///   others share it, so no two `P` hold the same "y x z". Corners at one plan position with
+///   different written heights (a surface standing above the ground at its outline) stay
+///   apart. A corner that no face uses (of triangles without written area alone, or left out
+///   of a mended neighbourhood) is not written.
 /// - `Faces`: the TIN's triangles in triangle-set order, each an `F` of its points' numbers
 ///   running counter-clockwise in plan as written, with x the easting (the second number of a
 ///   `P`) and y the northing (the first), except in mended neighbourhoods. Orientation and
@@ -50,11 +51,13 @@ namespace varnel {
 /// and `Summary::outlineMeetings` are both 0, the written faces overlap nowhere: no side is
 /// run twice the same way, no face reaches over a side of the outline, the faces' areas add
 /// up to the area of their union, and that is the TIN's plan area within the shift of its
-/// outline by the rounding. Otherwise the surface written is not a valid TIN, and the caller
-/// says so.
+/// outline by the rounding. Otherwise the written faces are checked whole
+/// (`Summary::overlaps`): where they overlap, the surface written is not a valid TIN, and the
+/// caller says so.
 ///
 /// A TIN without a triangle of written plan area gets no `Definition` (the schema asks for a
-/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id;
+/// face or more). The only change to the TIN: every corner takes its `P`'s number as its id
+/// (0 for a corner that has none);
 /// `formerIds` (when given) gets the ids the points had before, in `Tin::forEachPoint` order,
 /// for `restoreIds` to put back, also after a throw (it stays empty when no id was changed).
 ///
@@ -70,8 +73,10 @@ namespace varnel {
 /// costs a word per corner and the three sides of each triangle folded into it in a pass over
 /// the corners as met (the sides that one triangle holds, without a table of sides), then a
 /// look-up per point, and O(n log n) in the n faces at the outline. While the surface is written, up to
-/// about 130 bytes per point (the table of written points) and 13 per triangle (its corners as
-/// met and its kind as written).
+/// about 170 bytes per point (the table of written points and their texts, kept until the
+/// faces have told which are written and in which order) and 13 per triangle (its corners as
+/// met and its kind as written). The faces are visited twice: to number the points by use,
+/// then to write them.
 class LandXmlSurfaceWriter {
 public:
     /// What a surface's faces came to.
@@ -89,6 +94,12 @@ public:
         /// Places where the outline as written meets itself (`WrittenOutline::meetings`):
         /// faces there may lie over one another.
         std::size_t outlineMeetings = 0;
+        /// Where either count above is not 0: the places where the written faces lie over one
+        /// another, found from all their sides (a neighbourhood left as written overlaps
+        /// nothing where rounding turned a triangle that has no neighbour to fold over). 0
+        /// otherwise. The surface written is a valid TIN exactly when this is 0; for a
+        /// surface of more than 2^20 faces with a doubt it is 1 without the check.
+        std::size_t overlaps = 0;
     };
 
     /// Writes the `Definition` of `tin` (`surfType` "TIN", then `Pnts` and `Faces`).

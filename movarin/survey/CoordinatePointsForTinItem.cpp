@@ -102,15 +102,22 @@ std::optional<CoordinatePointsForTinItem::TinKind> CoordinatePointsForTinItem::a
     }
 }
 
-tin::core::Tin CoordinatePointsForTinItem::triangulate(TinKind kind)
+tin::core::Tin CoordinatePointsForTinItem::triangulate(TinKind kind, bool* allSlivers)
 {
+    if (allSlivers) {
+        *allSlivers = false;
+    }
     tin::core::PointSet& set = *pointSet();
     if (set.empty()) {
         return tin::core::Tin();
     }
     rebuildBreaklines();
     tin::core::Tin tin = installedTriangulation()(set, kind == TinKind::Refined);
+    const bool hadTriangles = !tin.empty();
     BoundarySliverRemover::removeSlivers(tin);
+    if (allSlivers) {
+        *allSlivers = hadTriangles && tin.empty();
+    }
     return tin;
 }
 

@@ -79,13 +79,15 @@ public:
     /// item in child order (a segment removes the ones added before it that it crosses, so
     /// of two crossing segments the later child's stays; a segment whose ends the set no
     /// longer holds adds nothing), triangulates and removes the boundary slivers. An empty
-    /// set gives an empty TIN, as do collinear points. Throws what the triangulation throws
-    /// (a refinement out of its vertex budget, say); the set then keeps the rebuilt
-    /// breaklines and nothing else changed.
+    /// set gives an empty TIN, as do collinear points, and so do points whose every triangle
+    /// the sliver removal takes away (a long thin strip): `allSlivers` (when given) tells
+    /// the last case from the others. Throws what the triangulation throws (a refinement out
+    /// of its vertex budget, say); the set then keeps the rebuilt breaklines and nothing else
+    /// changed.
     ///
     /// Cost: one triangulation, O(n log n) in the points, and the sliver passes (one scan
     /// of the TIN's edges, then work along the outline); the TIN is returned without a copy.
-    tin::core::Tin triangulate(TinKind kind);
+    tin::core::Tin triangulate(TinKind kind, bool* allSlivers = nullptr);
 
     /// Replaces the triangulation `triangulate` runs for all items and returns the one it
     /// replaced; an empty function puts the default back. Test seam.

@@ -382,12 +382,14 @@ void CoordinatePointsForTinItemController::createTin()
                                           tr("No point is found for creating TIN."));
         }
         bool onOneLine = false;
+        bool allSlivers = false;
         {
             guimisc::restorer::WaitCursor busy;
-            const tin::core::Tin tin = item()->triangulate(*kind);
+            const tin::core::Tin tin = item()->triangulate(*kind, &allSlivers);
             // Points that are there but give no triangle lie on one line (or at fewer than
-            // three positions): the empty TIN is stored as for an empty set, and said why.
-            onOneLine = tin.empty() && !item()->pointSet()->empty();
+            // three positions), unless the sliver removal took every triangle they gave: the
+            // empty TIN is stored as for an empty set, and said why.
+            onOneLine = tin.empty() && !item()->pointSet()->empty() && !allSlivers;
             root->tinItem()->controller()->pushSetTinCommand(tin, tr("Create TIN"));
             // The new TIN is drawn before the cursor goes; this paint takes the update that
             // the command asked for, so the view is painted once.
@@ -398,6 +400,11 @@ void CoordinatePointsForTinItemController::createTin()
         if (onOneLine) {
             guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
                                           tr("The points lie on one line: they make no TIN."));
+        } else if (allSlivers) {
+            guimisc::UserDialogs::warning(
+                mainWindow(), tr("Warning"),
+                tr("Every triangle of the points has an angle under one degree at the outline and was "
+                   "removed as a sliver: they make no TIN."));
         }
     } catch (const std::exception& e) {
         showError(e);

@@ -22,7 +22,8 @@ namespace varnel {
 /// breaklines (see `CoordinatePointsForTinItem::triangulate`) and gives the TIN to the
 /// project's TIN item as one undo entry "Create TIN". An empty set is warned of and stores
 /// an empty TIN; so is, after the triangulation, a set whose points make no triangle (they
-/// lie on one line). The triangulation, the storing and the first repaint of the main view run
+/// lie on one line), and one whose every triangle the sliver removal took away (a long thin
+/// strip), each with its own warning. The triangulation, the storing and the first repaint of the main view run
 /// under the wait cursor, which is gone before any message box shows.
 ///
 /// Tools (selection helpers, built from the active one and taking over its state):

@@ -85,6 +85,12 @@ void ReadOnlyTinItemController::exportTin()
     if (!item()->tin()) {
         return;
     }
+    if (item()->tin()->empty()) {
+        // A file of no facet is one the open refuses: nothing is asked for and nothing written.
+        guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
+                                      tr("The TIN has no triangle: there is nothing to export."));
+        return;
+    }
     const QString name = guimisc::UserDialogs::getSaveFileName(
         mainWindow(), tr("Select file name to export"), guimisc::LastIODirectory::get(),
         TinExporter::filters().join(QStringLiteral(";;")));
@@ -119,21 +125,27 @@ bool ReadOnlyTinItemController::confirmNarrowing(const QString& name) const
         return true;
     }
     const QString shift = QString::number(narrowing.largestShift, 'g', 3);
-    const QString text =
+    QString text =
         narrowing.turned + narrowing.flattened > 0
             ? tr("STL stores coordinates as 32-bit floats. In %1, %2 of the TIN's %3 facets would "
                  "turn over or lose their area in plan (%4 turned over, %5 flattened) and corners "
-                 "would move by up to %6 m, so the file would not open again as a surface.\n"
-                 "Do you want to write it all the same?")
+                 "would move by up to %6 m, so the file would not open again as a surface.")
                   .arg(QDir::toNativeSeparators(name),
                        QString::number(narrowing.turned + narrowing.flattened),
                        QString::number(narrowing.facets), QString::number(narrowing.turned),
                        QString::number(narrowing.flattened), shift)
             : tr("STL stores coordinates as 32-bit floats. In %1, facets of the TIN (%2 in all) "
                  "would lie over one another in plan and corners would move by up to %3 m, so "
-                 "the file would not open again as a surface.\n"
-                 "Do you want to write it all the same?")
+                 "the file would not open again as a surface.")
                   .arg(QDir::toNativeSeparators(name), QString::number(narrowing.facets), shift);
+    if (narrowing.joined > 0) {
+        // Said apart: the joins, not the floats alone, are what spoils such a file.
+        text += QLatin1Char('\n')
+            + tr("Reading the file, the program would take corners written apart for one point where "
+                 "they lie within 1e-8 m of one another (%1 corners).")
+                  .arg(narrowing.joined);
+    }
+    text += QLatin1Char('\n') + tr("Do you want to write it all the same?");
     return guimisc::UserDialogs::warning(mainWindow(), tr("Warning"), text,
                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;

@@ -55,12 +55,14 @@ public:
 
 public slots:
     /// Asks for a file name and writes the item's TIN there as binary STL; nothing without
-    /// a TIN or when the dialog is cancelled. When the file's 32-bit floats would turn over
-    /// or flatten facets in plan, or the file would not open again as a surface, its facets
-    /// lying over one another (`tin::io::StlNarrowing`), a "Warning" box says so, with how
-    /// many facets turned or flattened and how far corners move, and only Yes writes; a
-    /// shift alone asks nothing. A failure is shown in the "Error" box naming
-    /// the file; the file is then as it was.
+    /// a TIN or when the dialog is cancelled. A TIN without triangles (points on one line)
+    /// is not written: a "Warning" box says there is nothing to export, before any file
+    /// dialog. When the file's 32-bit floats, and the reader's joining of corners within
+    /// 1e-8 m, would turn over or flatten facets in plan, or the file would not open again as
+    /// a surface, its facets lying over one another (`tin::io::StlNarrowing`), a "Warning"
+    /// box says so, with how many facets turned or flattened, how many corners the reader
+    /// joins and how far corners move, and only Yes writes; a shift alone asks nothing. A
+    /// failure is shown in the "Error" box naming the file; the file is then as it was.
     void exportTin();
 
 private:

@@ -13,9 +13,13 @@
 #include <geos/geom/Coordinate.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <numeric>
+#include <unordered_map>
 #include <vector>
 
 namespace tin::io {
@@ -94,6 +98,31 @@ void prefetchFor(const tin::core::TriangleSet& triangles, std::size_t slot, std:
     }
 }
 
+// A corner as written: three floats.
+using Written = std::array<float, 3>;
+
+// The reader's tolerances: corners within these of each other in x and in y (inclusive) and
+// in height (strict) are one point (`PointFactory`), heights below 1e-10 are 0.
+constexpr double JOIN_POSITION = 1e-8;
+constexpr double JOIN_HEIGHT = 1e-8;
+constexpr double SNAPPED_HEIGHT = 1e-10;
+// Two distinct floats lie within 1e-8 of each other only where floats are 7.45e-9 apart or
+// closer, at magnitudes up to 0.125; only a corner with such an x or y can be joined to another
+// written elsewhere in plan. (A margin keeps the bound clear of the edge.) Corners written at
+// one plan position whose heights the reader joins move nothing in plan, and a facet holding
+// two of them has no plan area already: they are not looked for (a survey at sea level would
+// otherwise hand over most of its corners).
+constexpr double JOIN_REACH = 0.25;
+
+bool mayJoin(const double (&corner)[3])
+{
+    return std::fabs(corner[0]) <= JOIN_REACH || std::fabs(corner[1]) <= JOIN_REACH;
+}
+
+// The written corners that the reader takes for one point, each mapped to the one that stands
+// for its group. Empty when the reader joins nothing.
+using Joins = std::map<Written, Written>;
+
 // What the facets of one block of slots come to.
 struct BlockCounts {
     // Facets with an area in plan, written one after another from the block's first place.
@@ -101,11 +130,14 @@ struct BlockCounts {
     std::size_t turned = 0;
     std::size_t flattened = 0;
     double largestShift = 0.0;
+    // Corners that may be joined to another (see mayJoin), as written.
+    std::vector<Written> nearOrigin;
 };
 
-// Narrows one triangle into `facet` (nine floats) as the writer does and counts what that
-// does to it; whether the facet as written has an area in plan.
-bool narrow(const tin::core::Triangle& triangle, float* facet, BlockCounts& counts)
+// Narrows one triangle into `facet` (nine floats) as the writer does, and each corner as the
+// reader then takes it (`joins`), and counts what that does to it; whether the facet as read
+// has an area in plan.
+bool narrow(const tin::core::Triangle& triangle, float* facet, BlockCounts& counts, const Joins* joins)
 {
     Corners exact;
     Corners narrowed;
@@ -122,6 +154,17 @@ bool narrow(const tin::core::Triangle& triangle, float* facet, BlockCounts& coun
             shift += d * d;
         }
         counts.largestShift = std::max(counts.largestShift, std::sqrt(shift));
+        if (mayJoin(narrowed[i])) {
+            const Written written{facet[3 * i], facet[3 * i + 1], facet[3 * i + 2]};
+            if (!joins) {
+                counts.nearOrigin.push_back(written);
+            } else if (const auto joined = joins->find(written); joined != joins->end()) {
+                for (int k = 0; k < 3; ++k) {
+                    facet[3 * i + k] = joined->second[k];
+                    narrowed[i][k] = joined->second[k];
+                }
+            }
+        }
     }
     const int after = orientation(narrowed);
     const int before = orientation(exact);
@@ -133,6 +176,69 @@ bool narrow(const tin::core::Triangle& triangle, float* facet, BlockCounts& coun
         }
     }
     return after != 0;
+}
+
+// Whether the reader takes the two written corners for one point.
+bool joinedOnRead(const Written& a, const Written& b)
+{
+    const auto height = [](float z) { return std::fabs(double(z)) < SNAPPED_HEIGHT ? 0.0 : double(z); };
+    return std::fabs(double(a[0]) - b[0]) <= JOIN_POSITION && std::fabs(double(a[1]) - b[1]) <= JOIN_POSITION
+        && std::fabs(height(a[2]) - height(b[2])) < JOIN_HEIGHT;
+}
+
+// The groups of written corners that the reader joins, out of the corners that may be joined
+// (in any order, repeated): corners filed in cells of 1e-8 m in plan, each compared with those
+// of its own and the eight cells around. A group is closed over chains of joined pairs, as the
+// reader's interning can chain them, and stands at its least corner.
+Joins findJoins(std::vector<Written> corners)
+{
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    const auto cell = [](float v) { return std::floor(double(v) / JOIN_POSITION); };
+    struct CellHash {
+        std::size_t operator()(const std::array<double, 2>& c) const
+        {
+            return std::hash<double>()(c[0]) * 31 + std::hash<double>()(c[1]);
+        }
+    };
+    std::unordered_map<std::array<double, 2>, std::vector<std::size_t>, CellHash> cells;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        cells[{cell(corners[i][0]), cell(corners[i][1])}].push_back(i);
+    }
+    std::vector<std::size_t> group(corners.size());
+    std::iota(group.begin(), group.end(), std::size_t(0));
+    const auto root = [&](std::size_t i) {
+        while (group[i] != i) {
+            i = group[i] = group[group[i]];
+        }
+        return i;
+    };
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const double cx = cell(corners[i][0]), cy = cell(corners[i][1]);
+        for (double dx = -1; dx <= 1; ++dx) {
+            for (double dy = -1; dy <= 1; ++dy) {
+                const auto found = cells.find({cx + dx, cy + dy});
+                if (found == cells.end()) {
+                    continue;
+                }
+                for (const std::size_t j : found->second) {
+                    if (j > i && joinedOnRead(corners[i], corners[j])) {
+                        // The least corner (sorted first) stands for the group.
+                        const std::size_t a = root(i), b = root(j);
+                        group[std::max(a, b)] = std::min(a, b);
+                    }
+                }
+            }
+        }
+    }
+    Joins joins;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const std::size_t r = root(i);
+        if (r != i) {
+            joins.emplace(corners[i], corners[r]);
+        }
+    }
+    return joins;
 }
 
 } // namespace
@@ -149,20 +255,37 @@ StlNarrowing::Report StlNarrowing::measure(const tin::core::Tin& tin)
     // each: each block's from the place of its first slot, then all moved together.
     tin::support::LargeArrayT<float> written(9 * slots);
     std::vector<BlockCounts> blocks((slots + BLOCK - 1) / BLOCK);
-    tin::support::BlockWork(slots, BLOCK, 4 * BLOCK, [&](std::size_t begin, std::size_t end) {
-        // Counted here and stored once: the blocks' counts share cache lines.
-        BlockCounts counts;
-        float* kept = written.data() + 9 * begin;
-        for (std::size_t slot = begin; slot < end; ++slot) {
-            prefetchFor(triangles, slot, end);
-            if (const tin::core::Triangle* triangle = triangles.slotAt(slot)) {
-                counts.kept += narrow(*triangle, kept + 9 * counts.kept, counts);
+    const auto narrowAll = [&](const Joins* joins) {
+        tin::support::BlockWork(slots, BLOCK, 4 * BLOCK, [&](std::size_t begin, std::size_t end) {
+            // Counted here and stored once: the blocks' counts share cache lines.
+            BlockCounts counts;
+            float* kept = written.data() + 9 * begin;
+            for (std::size_t slot = begin; slot < end; ++slot) {
+                prefetchFor(triangles, slot, end);
+                if (const tin::core::Triangle* triangle = triangles.slotAt(slot)) {
+                    counts.kept += narrow(*triangle, kept + 9 * counts.kept, counts, joins);
+                }
             }
-        }
-        blocks[begin / BLOCK] = counts;
-    }).finish();
+            blocks[begin / BLOCK] = std::move(counts);
+        }).finish();
+    };
+    narrowAll(nullptr);
+
+    // The reader joins written corners within its tolerance of each other; where it joins
+    // any, the facets are taken again as it reads them (rare: only corners within a few
+    // tenths of a metre of the origin in some coordinate can be).
+    std::vector<Written> nearOrigin;
+    for (BlockCounts& counts : blocks) {
+        nearOrigin.insert(nearOrigin.end(), counts.nearOrigin.begin(), counts.nearOrigin.end());
+        std::vector<Written>().swap(counts.nearOrigin);
+    }
+    const Joins joins = findJoins(std::move(nearOrigin));
+    if (!joins.empty()) {
+        narrowAll(&joins);
+    }
 
     Report report;
+    report.joined = joins.size();
     report.facets = triangles.size();
     std::size_t kept = 0;
     for (std::size_t b = 0; b < blocks.size(); ++b) {

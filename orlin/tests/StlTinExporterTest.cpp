@@ -397,6 +397,91 @@ TEST(StlNarrowingTest, FileIsFoundSpoiltExactlyWhenItsFacetsAreNotTheSurface) {
     EXPECT_GT(overlapOnly, 5);
 }
 
+namespace {
+
+// Two facets on either side of a breakline from (-1, f) to (1, f'), f the float 0.1f and f'
+// the next float up, 7.45e-9 m above it: a corner A at x = 0 below the line, a corner B at x
+// = 0 above it, in the TIN `apart` apart (A half a unit in the last place of the float below
+// f at most). Written, A and B land on f and the float `apart` rounds to above it.
+Tin acrossBreakline(double below, double above) {
+    const float f = 0.1f, next = std::nextafter(f, 1.0f);
+    const Point e1(-1.0, f, 1.0), e2(1.0, next, 1.0), bottom(0.0, -1.0, 1.0), top(0.0, 1.0, 1.0);
+    const Point a(0.0, double(f) - below, 1.0), b(0.0, double(next) + above, 1.0);
+    Tin tin;
+    tin.addTriangle(e1, bottom, a);
+    tin.addTriangle(bottom, e2, a);
+    tin.addTriangle(a, e2, e1);
+    tin.addTriangle(e1, e2, b);
+    tin.addTriangle(e2, top, b);
+    tin.addTriangle(top, e1, b);
+    return tin;
+}
+
+} // namespace
+
+// Corners 1.095e-8 m apart across a breakline near the origin are two points in the TIN; as
+// floats they are 7.45e-9 m apart, which the reader takes for one point. No facet turns or
+// flattens on the floats alone (the written facets, read exactly, all run counter-clockwise),
+// yet the file read back puts two facets over one plan and the open refuses it: the report
+// counts the join and the turned facet. Corners two floats apart are not joined, and that file
+// opens.
+TEST(StlNarrowingTest, CornersTheReaderJoinsAreCountedAsTheOpenTakesThem) {
+    for (const bool joined : {true, false}) {
+        SCOPED_TRACE(joined);
+        const float f = 0.1f;
+        const double ulp = double(std::nextafter(f, 1.0f)) - f;
+        const double above = joined ? 2e-9 : ulp;
+        const std::string name = joined ? "joined.stl" : "apart.stl";
+        {
+            const Tin tin = acrossBreakline(1.5e-9, above);
+            ASSERT_EQ(tin.allTriangles().size(), 6u);
+            ASSERT_EQ(tin.pointCount(), 6);
+            const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+            // The floats alone: every facet keeps its orientation and an area (exact: the
+            // differences are multiples of 2^-27 below 2).
+            const std::vector<ParsedFacet> facets = writtenFacets(tin, name);
+            ASSERT_EQ(facets.size(), 6u);
+            for (const ParsedFacet& facet : facets) {
+                EXPECT_GT(writtenPlan(facet, 0.0, 0.0), 0.0);
+            }
+            EXPECT_EQ(report.joined, joined ? 1u : 0u);
+            EXPECT_EQ(report.turned, joined ? 1u : 0u);
+            EXPECT_EQ(report.flattened, 0u);
+            EXPECT_EQ(report.spoilsSurface(), joined);
+        }
+        // Read back with none of the TIN's points alive, as another session opens it.
+        const Tin back = StlTinImporter().importTin(iotest::scratchFile(name).c_str());
+        EXPECT_EQ(back.pointCount(), joined ? 5 : 6);
+        EXPECT_EQ(tin::util::PlanOverlapCheck::find(back).fault == tin::util::PlanOverlapCheck::Fault::None,
+                  !joined);
+    }
+}
+
+// Two corners at one plan position, in the TIN 1.2e-8 apart in height (a step of a few
+// nanometres), written 7.45e-9 apart: the reader joins them too (heights within 1e-8). Here
+// the join harms nothing (the facets on either side keep their areas and turn), so the report
+// counts it and the file is not spoilt; read back, the two are one point.
+TEST(StlNarrowingTest, HeightsTheReaderJoinsAreCountedAndHarmNothingHere) {
+    const float z = 0.1f, next = std::nextafter(z, 1.0f);
+    {
+        Tin tin;
+        const Point a(0.0, 0.0, 1.0), b(1.0, 0.0, double(z) - 2e-9), c(1.0, 1.0, 1.0), d(0.0, 1.0, 1.0);
+        tin.addTriangle(a, b, c);
+        tin.addTriangle(a, c, d);
+        tin.addTriangle(Point(2.0, 0.0, 1.0), c, Point(1.0, 0.0, double(next) + 2.5e-9));
+        ASSERT_EQ(tin.pointCount(), 6);
+        const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);
+        EXPECT_EQ(report.joined, 1u);
+        EXPECT_EQ(report.turned + report.flattened, 0u);
+        EXPECT_FALSE(report.spoilsSurface());
+        writtenFacets(tin, "step.stl");
+    }
+    const Tin back = StlTinImporter().importTin(iotest::scratchFile("step.stl").c_str());
+    EXPECT_EQ(back.allTriangles().size(), 3u);
+    EXPECT_EQ(back.pointCount(), 5);
+    EXPECT_EQ(tin::util::PlanOverlapCheck::find(back).fault, tin::util::PlanOverlapCheck::Fault::None);
+}
+
 TEST(StlTinExporterTest, EmptyTinGivesHeaderOnly) {
     const std::string path = iotest::scratchFile("empty.stl");
     StlTinExporter().exportTin(path.c_str(), Tin());

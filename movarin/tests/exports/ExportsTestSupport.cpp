@@ -101,6 +101,21 @@ tin::core::Tin sliverSurvey(double east, double north, int cells, unsigned seed)
     return tin;
 }
 
+tin::core::Tin millimetreTin(double offset, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> count(3, 12);
+    std::uniform_real_distribution<double> plan(0.0, 0.004);
+    std::uniform_real_distribution<double> height(5.0, 7.0);
+    tin::core::PointSet set;
+    for (int k = count(rng); k > 0; --k) {
+        const double x = plan(rng);
+        const double y = plan(rng);
+        set.addPoint(tin::core::Point(offset + x, offset + y, height(rng)));
+    }
+    return tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+}
+
 tin::core::Tin stripTin(double offset, double width, bool varied, unsigned seed)
 {
     std::mt19937 rng(seed);

@@ -66,6 +66,11 @@ tin::core::Tin stripTin(double offset, double width, bool varied, unsigned seed)
 /// into one TIN, or a thin hole inside it. Flat at the height 5.
 tin::core::Tin narrowGapTin(double offset, double gap, int closed, unsigned seed, double slope = 0.37);
 
+/// 3 to 12 points at random (`seed`) in a square of 4 mm from (offset, offset), at heights
+/// between 5 and 7, triangulated as Create TIN does: rounding to millimetres folds, flattens
+/// and joins its triangles in every way, and some of them no neighbourhood mends.
+tin::core::Tin millimetreTin(double offset, unsigned seed);
+
 using CheckerRun = ScriptRun;
 
 /// Runs `python3` on the script of this folder with the arguments.

@@ -34,6 +34,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -408,10 +409,12 @@ TEST_F(LandXmlExportTest, StripsOfPointsAMillimetreWideAreExportedAsValidTins)
                     QStringLiteral("designed=400,80")});
 }
 
-// A TIN a millimetre and a half across whose outline as written runs back over itself: its
-// sliver on the outline, written on a line, is mended by no neighbourhood. The file is
-// written, and the export says it is not valid, as the checker finds.
-TEST_F(LandXmlExportTest, ASurfaceThatCannotBeMendedIsExportedWithAWarning)
+// A TIN a millimetre and a half across whose sliver on the outline is written on a line, which
+// no neighbourhood mends: left as written, the sliver has no area and is left out, the other
+// triangle stands alone. That is a valid TIN of one face over three points: the export says
+// it succeeded, the checker finds the file sound, and the sliver's own corner, which no face
+// uses, is not written.
+TEST_F(LandXmlExportTest, ASliverWrittenOnALineThatNothingMendsIsLeftOutWithoutAWarning)
 {
     const tin::core::Tin base = planeTin(Plane{1.0, 0.0, 0.0});
     // Written (100.002, 100.002), (100.002, 100.003), (100.002, 100.001), (100.003, 100.001):
@@ -425,17 +428,11 @@ TEST_F(LandXmlExportTest, ASurfaceThatCannotBeMendedIsExportedWithAWarning)
     const QString file = scratch(QStringLiteral("folded.xml"));
     m_script.clearRecords();
     exportTo(file);
-    const auto boxes = m_script.messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Warning");
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("LandXML exported to %1, but its surface \"designed\" is not a valid TIN: rounding to "
-                             "millimetres folds triangles over one another where they could not be mended.")
-                  .arg(QDir::toNativeSeparators(file)));
-    const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, saveProject()});
-    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("surface original: "))) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("FAIL surface designed"))) << run.output.toStdString();
+    EXPECT_EQ(p2->id(), 0);
+    const QString surface = designedSurface(file);
+    EXPECT_EQ(surface.count(QStringLiteral("<P ")), 3);
+    EXPECT_EQ(surface.count(QStringLiteral("<F>")), 1);
+    exportAndCheck(QStringLiteral("folded.xml"));
 }
 
 // Two lobes whose outlines run 0.3 mm apart, far out (`narrowGapTin`): rounding lays faces of
@@ -461,6 +458,81 @@ TEST_F(LandXmlExportTest, ASurfaceWhoseOutlineMeetsItselfAsWrittenIsExportedWith
     EXPECT_TRUE(run.output.contains(QStringLiteral("FAIL surface designed"))) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QRegularExpression(QStringLiteral("\\bsurface original: \\d+ points"))))
         << run.output.toStdString();
+}
+
+// TINs of a few points within 4 mm (`millimetreTin`), 200 at the origin as the base and 200
+// at survey coordinates as the edited TIN: rounding folds and flattens their triangles in
+// every way, and some no neighbourhood mends. Every file is handed to the checker, which
+// checks both surfaces, and the export warns of a surface exactly when the checker finds it
+// no valid TIN: a lone triangle that rounding turns over, written counter-clockwise over its
+// corners, overlaps nothing and is no cause for a warning.
+TEST_F(LandXmlExportTest, AWarningComesExactlyWhereTheWrittenSurfaceIsNoValidTin)
+{
+    const QString file = scratch(QStringLiteral("millimetres.xml"));
+    int warnings = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seeds " + std::to_string(seed) + " and " + std::to_string(seed + 200));
+        const tin::core::Tin base = millimetreTin(0.0, seed);
+        const tin::core::Tin edited = millimetreTin(674500.0, seed + 200);
+        setTins(&base, &edited);
+        m_script.clearRecords();
+        exportTo(file);
+        const auto boxes = m_script.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString& text = boxes[0].text;
+        const bool both = text.contains(QStringLiteral("neither of its surfaces"));
+        const CheckerRun run = runChecker(QStringLiteral("check_landxml.py"), {file, saveProject()});
+        for (const QString name : {QStringLiteral("original"), QStringLiteral("designed")}) {
+            const bool warned = both || text.contains(QStringLiteral("surface \"%1\"").arg(name));
+            const bool invalid = run.output.contains(QStringLiteral("FAIL surface ") + name);
+            EXPECT_EQ(warned, invalid) << name.toStdString() << '\n' << text.toStdString() << '\n'
+                                       << run.output.toStdString();
+            warnings += warned ? 1 : 0;
+        }
+        EXPECT_EQ(run.passed(), boxes[0].title == QLatin1String("Information")) << run.output.toStdString();
+    }
+    // Both answers are exercised.
+    EXPECT_GT(warnings, 0);
+    EXPECT_LT(warnings, 100);
+}
+
+// TINs of a few points within 4 mm (`millimetreTin`) whose folds are mended, leaving points
+// out: each file holds only the points its faces use, numbered in order of first use (the
+// checker's rules), every TIN vertex written has its point's number as its id, and the ones
+// left out have none.
+TEST_F(LandXmlExportTest, PointsAMendLeavesOutAreNotWrittenAndTheRestAreInOrderOfUse)
+{
+    const tin::core::Tin base = planeTin(Plane{1.0, 0.0, 0.0});
+    int leftOut = 0;
+    int valid = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        const tin::core::Tin edited = millimetreTin(674500.0, seed);
+        setTins(&base, &edited);
+        const QString name = QStringLiteral("mended%1.xml").arg(seed);
+        // The ids as the export leaves them (a save numbers the points its own way).
+        m_script.clearRecords();
+        exportTo(scratch(name));
+        if (m_script.messageBoxes().at(0).title == QLatin1String("Warning")) {
+            continue; // no valid TIN as written: the test above
+        }
+        ++valid;
+        const QString surface = designedSurface(scratch(name));
+        std::set<int> numbers;
+        root()->tinItem()->tin()->forEachPoint([&](tin::core::Point& p) {
+            if (p.id() == 0) {
+                ++leftOut;
+                EXPECT_EQ(writtenId(surface, p.x(), p.y(), p.elevation()), 0);
+            } else {
+                EXPECT_EQ(p.id(), writtenId(surface, p.x(), p.y(), p.elevation()));
+                numbers.insert(p.id());
+            }
+        });
+        EXPECT_EQ(static_cast<int>(numbers.size()), surface.count(QStringLiteral("<P ")));
+        exportAndCheck(name);
+    }
+    EXPECT_GT(valid, 8);
+    EXPECT_GT(leftOut, 2);
 }
 
 // The checker's own teeth: a file spoilt in one way each (a face turned clockwise, a point

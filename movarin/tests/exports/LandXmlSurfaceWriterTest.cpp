@@ -345,7 +345,7 @@ TEST(LandXmlSurfaceWriterTest, AnOutlineWithinTheRoundingOfItselfIsWrittenValidO
                     LandXmlSurfaceWriter::Summary summary;
                     const std::string fault =
                         WrittenSurfaceCheck::ofWritten(tin, &summary).faultsAgainst(area, outline);
-                    const bool warned = summary.unmended + summary.outlineMeetings > 0;
+                    const bool warned = summary.overlaps > 0;
                     EXPECT_TRUE(fault.empty() || warned) << fault;
                     EXPECT_TRUE((gap > 0 && gap < 0.001) || (fault.empty() && !warned)) << fault;
                     faulty += fault.empty() ? 0 : 1;
@@ -370,6 +370,45 @@ TEST(LandXmlSurfaceWriterTest, RealSurveysAreWrittenAsValidTinsWithoutAWarning)
         const auto [area, outline] = areaAndOutline(tin);
         const Written written(tin, area, outline);
     }
+}
+
+// Points on a lattice of half a millimetre (every coordinate on a tie of the rounding, which
+// joins, folds and flattens triangles) and within a tenth of a step of it, 3 to 15 of them over
+// 4 mm, at heights that differ or not, at the origin and at survey coordinates: the writer's
+// summary counts a fault exactly where its own reader finds the written surface no valid TIN.
+TEST(LandXmlSurfaceWriterTest, LatticeTinsAreCountedFaultyExactlyWhenTheirWrittenSurfaceIsNoValidTin)
+{
+    std::size_t surfaces = 0;
+    std::size_t faulty = 0;
+    for (const double offset : {0.0, EAST}) {
+        for (const bool jittered : {false, true}) {
+            for (unsigned seed = 1; seed <= 150; ++seed) {
+                std::mt19937 rng(seed);
+                std::uniform_int_distribution<int> count(3, 15), cell(0, 8);
+                std::uniform_real_distribution<double> height(0.0, seed % 2 == 0 ? 2.0 : 0.0), jitter(-5e-5, 5e-5);
+                tin::core::PointSet set;
+                for (int k = count(rng); k > 0; --k) {
+                    const double x = offset + 0.0005 * cell(rng) + (jittered ? jitter(rng) : 0.0);
+                    const double y = offset + 0.0005 * cell(rng) + (jittered ? jitter(rng) : 0.0);
+                    set.addPoint(tin::core::Point(x, y, 5.0 + height(rng)));
+                }
+                const tin::core::Tin tin = tin::util::PointSetToTin::convertCleanPointSet(set, false, false);
+                if (tin.empty()) {
+                    continue;
+                }
+                SCOPED_TRACE("offset " + std::to_string(offset) + ", jittered " + std::to_string(jittered) + ", seed "
+                             + std::to_string(seed));
+                const auto [area, outline] = areaAndOutline(tin);
+                LandXmlSurfaceWriter::Summary summary;
+                const std::string fault = WrittenSurfaceCheck::ofWritten(tin, &summary).faultsAgainst(area, outline);
+                EXPECT_EQ(summary.overlaps > 0, !fault.empty()) << fault;
+                ++surfaces;
+                faulty += fault.empty() ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(surfaces, 500u);
+    EXPECT_GT(faulty, 0u);
 }
 
 // The reader's own teeth, on hand-written surfaces over the points 1 (0, 0), 2 (10, 0),

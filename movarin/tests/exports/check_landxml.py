@@ -38,10 +38,13 @@ Checks:
 - "lb" and "rb": length the polyline's, one `Line` per segment, `PVI` stations strictly
   increasing as written (no station twice) in [0, length], each on the edited TIN at its point along the polyline, and one at every
   vertex that lies on the TIN;
-- per surface ("original": base TIN, "designed": edited TIN): `Definition` exactly when the
+- per surface ("original": base TIN, "designed": edited TIN; each checked, also after the
+  other failed): `Definition` exactly when the
   TIN has a triangle of non-zero written plan area; `P` ids 1..n unique; no "y x z" written
-  twice, and the texts those of the TIN's triangle corners as written (corners that write
-  alike are one point, corners at one plan position with different heights stay two);
+  twice, and the texts among those of the TIN's triangle corners as written (corners that write
+  alike are one point, corners at one plan position with different heights stay two); every
+  point used by a face, the points numbered in order of first use over the faces (each face's
+  corners in order);
   every `F` names three `P` and runs counter-clockwise in plan with x the easting (the second
   number of a `P`) and y the northing, its written plan area not zero (computed exactly from
   the written thousandths);
@@ -58,7 +61,10 @@ Checks:
 - the faces are the TIN's triangles (of three written plan positions), each by its corners as
   written in the TIN's own orientation (exactly from the project's doubles), except in
   mended neighbourhoods, where rounding folded or flattened a triangle: there the new faces
-  run the outline of the triangles they replace side for side, and so cover the same plan.
+  run the outline of the triangles they replace side for side, and so cover the same plan; or,
+  in a neighbourhood left as written, a triangle that rounding turned over stands
+  counter-clockwise over its own corners (no overlap being checked apart) and one whose
+  corners stand on one line as written is left out.
 Prints what it found and "OK" last, or "FAIL" and what is wrong, exiting 1.
 """
 import argparse
@@ -553,10 +559,10 @@ def check_surface(surface, tin, name, given_area):
     if set(points) != {str(i) for i in range(1, len(points) + 1)}:
         fail("surface %s: P ids are not 1..%d" % (name, len(points)))
     corners = {texts[c] for t in tin.triangles for c in t}
-    if set(written) != corners:
-        missing, extra = sorted(corners - set(written)), sorted(set(written) - corners)
-        fail("surface %s: the points are not the TIN's corners as written (%d missing, as %r;"
-             " %d not the TIN's, as %r)" % (name, len(missing), missing[:1], len(extra), extra[:1]))
+    if not set(written) <= corners:
+        extra = sorted(set(written) - corners)
+        fail("surface %s: %d points are not the TIN's corners as written, as %r"
+             % (name, len(extra), extra[:1]))
     plans = {id_: plan_of(point) for id_, point in points.items()}
 
     # The faces: counter-clockwise in plan as written, none of zero written area.
@@ -573,6 +579,13 @@ def check_surface(surface, tin, name, given_area):
             fail("surface %s: F %r runs clockwise in plan" % (name, f.text))
         faces.append(ids)
         total2 += twice
+
+    # Only points that faces use, numbered in order of their first use over the faces.
+    first_use = list(dict.fromkeys(i for f in faces for i in f))
+    if len(first_use) != len(points):
+        fail("surface %s: %d of its %d points no face uses" % (name, len(points) - len(first_use), len(points)))
+    if first_use != [str(i) for i in range(1, len(points) + 1)]:
+        fail("surface %s: the points are not numbered in order of first use by the faces" % name)
 
     # No overlap: the union's area is then exactly the faces' sum, which the outline's own
     # (shoelace) area must be too.
@@ -595,11 +608,22 @@ def check_surface(surface, tin, name, given_area):
     # orientation, except in mended neighbourhoods: faces new against the triangles they
     # replace (folded or flattened by the rounding, and their neighbours), running their
     # outline side for side, and so covering the same plan.
-    ids = [written[t] for t in texts]
-    own = collections.Counter(rotated(f) for f in own_faces(tin, ids, plans))
+    # A corner that no face uses has no P: it goes by its text, at its written plan position.
+    ids = [written.get(t, "~" + " ".join(t)) for t in texts]
+    at = dict(plans)
+    at.update((i, plan_of(t)) for i, t in zip(ids, texts) if i.startswith("~"))
+    own = collections.Counter(rotated(f) for f in own_faces(tin, ids, at))
     found = collections.Counter(rotated(f) for f in faces)
     replaced, new = own - found, found - own
-    if sides_run_once(replaced.elements(), plans) != sides_run_once(new.elements(), plans):
+    # Or, where a neighbourhood was left as written: a triangle that rounding turned over,
+    # written counter-clockwise over the same corners, covers the same plan (that it overlaps
+    # nothing is checked above), and one whose corners stand on one line as written covers
+    # nothing.
+    turned = collections.Counter(f for f in new.elements() if replaced[rotated([f[0], f[2], f[1]])] > 0)
+    left_replaced = replaced - collections.Counter(rotated([f[0], f[2], f[1]]) for f in turned.elements())
+    left_replaced -= collections.Counter(f for f in left_replaced.elements() if area2(*(at[i] for i in f)) == 0)
+    if (sides_run_once(replaced.elements(), at) != sides_run_once(new.elements(), at)
+            and sides_run_once(left_replaced.elements(), at) != sides_run_once((new - turned).elements(), at)):
         fail("surface %s: %d faces are not the TIN's triangles and do not run the outline of the"
              " %d triangles they replace" % (name, sum(new.values()), sum(replaced.values())))
     print("surface %s: %d points, %d faces (%d new for %d of the TIN's triangles), area %.3f,"
@@ -661,9 +685,16 @@ def main():
     surfaces = children(only(root, "Surfaces", "LandXML"), "Surface")
     if [(s.get("name"), s.get("desc")) for s in surfaces] != [("original", "Original"), ("designed", "Designed")]:
         fail("surfaces %r" % [(s.get("name"), s.get("desc")) for s in surfaces])
+    # Each surface is checked, also after another has failed, so that the output tells of both.
+    failed = False
     for surface in surfaces:
         name = surface.get("name")
-        check_surface(surface, tins[name], name, areas.get(name))
+        try:
+            check_surface(surface, tins[name], name, areas.get(name))
+        except SystemExit:
+            failed = True
+    if failed:
+        sys.exit(1)
     print("OK")
 
 

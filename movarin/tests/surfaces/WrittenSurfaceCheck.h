@@ -4,6 +4,8 @@
 // read from the bytes and checked in exact integers on the written thousandths (nothing of the
 // writer is trusted). A sound surface has:
 // - `P` ids 1..n, no "y x z" twice, every number fixed with 3 decimals;
+// - as the writer numbers them (`ofWritten`): every point used by a face, the points numbered
+//   in order of first use over the faces;
 // - every `F` three points of non-zero plan area running counter-clockwise (x the easting, the
 //   second number of a `P`);
 // - no side (told by the plan positions of its ends) run twice the same way;
@@ -35,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -88,6 +91,9 @@ struct WrittenSurfaceCheck {
         }
         WrittenSurfaceCheck check = of(buffer.data());
         // Without a `Definition` there is nothing to compare.
+        if (check.fault.empty() && check.points > 0) {
+            check.checkNumbering();
+        }
         if (check.fault.empty() && check.points > 0) {
             check.compareWith(tin);
         }
@@ -265,6 +271,7 @@ private:
         if (std::find(given.begin(), given.end(), false) != given.end()) {
             failWith("P ids are not 1..n");
         }
+
         std::sort(texts.begin(), texts.end());
         for (std::size_t i = 1; i < texts.size(); ++i) {
             if (texts[i].first == texts[i - 1].first) {
@@ -439,9 +446,44 @@ private:
         }
     }
 
-    /// The faces against the TIN's triangles, whose corners' ids are the written numbers.
+    /// The writer's numbering: every point used by a face, numbered in order of first use.
+    void checkNumbering()
+    {
+        int used = 0;
+        for (const Face& f : m_faces) {
+            for (const int id : f) {
+                if (id > used + 1) {
+                    failWith("P " + std::to_string(id) + " is used before P " + std::to_string(used + 1));
+                    return;
+                }
+                used = std::max(used, id);
+            }
+        }
+        if (static_cast<std::size_t>(used) != m_plans.size()) {
+            failWith(std::to_string(m_plans.size() - static_cast<std::size_t>(used)) + " points that no face uses");
+        }
+    }
+
+    /// The faces against the TIN's triangles, whose corners' ids are the written numbers. A
+    /// corner without a `P` (no face uses it, its id 0) gets a number past them here, and its
+    /// plan position from its doubles.
     void compareWith(const tin::core::Tin& tin)
     {
+        // Its thousandths as "%.3f" writes them, exact from the decimal expansion.
+        const auto asWritten = [](double value) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.3f", value);
+            std::int64_t thousandths = 0;
+            numbersOf(text, text + std::strlen(text), 3, &thousandths, 1);
+            return thousandths;
+        };
+        tin.forEachPoint([&](tin::core::Point& p) {
+            if (p.id() <= 0) {
+                m_plans.push_back({asWritten(p.x()), asWritten(p.y())});
+                m_heights.push_back(asWritten(p.elevation()));
+                p.setId(static_cast<int>(m_plans.size()));
+            }
+        });
         using Sides = std::map<std::pair<Plan, Plan>, int>;
         const auto canonical = [](Face f) {
             std::rotate(f.begin(), std::min_element(f.begin(), f.end()), f.end());
@@ -479,6 +521,23 @@ private:
         std::vector<Face> added;
         std::set_difference(own.begin(), own.end(), written.begin(), written.end(), std::back_inserter(replaced));
         std::set_difference(written.begin(), written.end(), own.begin(), own.end(), std::back_inserter(added));
+        // Or, where a neighbourhood was left as written: a triangle that rounding turned over,
+        // written counter-clockwise over the same corners, covers the same plan (that it
+        // overlaps nothing is checked apart), and one whose corners stand on one line as written
+        // covers nothing.
+        std::vector<Face> leftReplaced = replaced;
+        std::vector<Face> leftAdded;
+        for (const Face& f : added) {
+            const auto back = std::find(leftReplaced.begin(), leftReplaced.end(), canonical(Face{f[0], f[2], f[1]}));
+            if (back != leftReplaced.end()) {
+                leftReplaced.erase(back);
+            } else {
+                leftAdded.push_back(f);
+            }
+        }
+        leftReplaced.erase(std::remove_if(leftReplaced.begin(), leftReplaced.end(),
+                                          [&](const Face& f) { return area2(plan(f[0]), plan(f[1]), plan(f[2])) == 0; }),
+                           leftReplaced.end());
         replacedTriangles = replaced.size();
         newFaces = added.size();
         const auto outlineOf = [&](const auto& faces) {
@@ -498,7 +557,7 @@ private:
             }
             return sides;
         };
-        if (outlineOf(replaced) != outlineOf(added)) {
+        if (outlineOf(replaced) != outlineOf(added) && outlineOf(leftReplaced) != outlineOf(leftAdded)) {
             failWith("the new faces (" + std::to_string(newFaces) + ") do not run the outline of the "
                      + std::to_string(replacedTriangles) + " triangles they replace");
         }

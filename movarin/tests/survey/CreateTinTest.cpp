@@ -258,6 +258,52 @@ TEST_F(CreateTinTest, PointsWithinRoundingOfOneLineMakeNoTinPlainOrRefined)
     EXPECT_EQ(undoStack()->count(), 2);
 }
 
+// Points that are not on one line but whose every triangle is a sliver at the outline: a
+// strip 200 m long and 1 m wide, and a triangle 100 m long and 0.5 m high. The oracles: the
+// corners' orientation, exact on these binary fractions, and the smallest angle from atan2.
+// Create TIN says that the slivers were removed, not that the points lie on one line; a
+// triangle 2 m high (its angles 2.3 degrees) stays.
+TEST_F(CreateTinTest, PointsWhoseEveryTriangleIsASliverAreNotSaidToLieOnOneLine)
+{
+    using Plan = std::array<double, 2>;
+    const std::vector<std::vector<Plan>> sets{{{0.0, 0.0}, {200.0, 0.0}, {200.0, 1.0}, {0.0, 1.0}},
+                                              {{0.0, 0.0}, {100.0, 0.0}, {50.0, 0.5}},
+                                              {{0.0, 0.0}, {100.0, 0.0}, {50.0, 2.0}}};
+    for (const std::vector<Plan>& points : sets) {
+        const double height = points.back()[1];
+        SCOPED_TRACE("height " + std::to_string(height));
+        // Not on one line: the first three corners turn (exact: small binary fractions).
+        const Plan &a = points[0], &b = points[1], &c = points[2];
+        ASSERT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0);
+        const double smallest = std::atan2(height, points.size() == 4 ? 200.0 : 50.0) * 180.0 / M_PI;
+
+        for (const auto& [x, y] : points) {
+            add(x, y, 3.0);
+        }
+        UserDialogScript script;
+        script.answer(QMessageBox::No);
+        controller()->createTinAction()->trigger();
+        ASSERT_NE(tinItem()->tin(), nullptr);
+        const auto& records = script.records();
+        if (smallest < 1.0) {
+            ASSERT_EQ(records.size(), 2u);
+            EXPECT_EQ(records[1].kind, Kind::Warning);
+            EXPECT_EQ(records[1].title, "Warning");
+            EXPECT_EQ(records[1].text, "Every triangle of the points has an angle under one degree at the outline "
+                                       "and was removed as a sliver: they make no TIN.");
+            EXPECT_TRUE(tinItem()->tin()->empty());
+            EXPECT_EQ(tinItem()->browserItem()->text(), "TIN (no data)");
+        } else {
+            EXPECT_EQ(records.size(), 1u);
+            EXPECT_EQ(tinItem()->tin()->allTriangles().size(), 1u);
+        }
+        EXPECT_EQ(undoStack()->text(undoStack()->count() - 1), "Create TIN");
+        for (const PointPtr& p : set()->allPoints()) {
+            set()->removePoint(p);
+        }
+    }
+}
+
 TEST_F(CreateTinTest, BreaklinesAreRebuiltFromTheItemsAtEveryCreation)
 {
     // A rhombus whose Delaunay diagonal is the short one, top to bottom.

@@ -516,6 +516,67 @@ TEST_F(ReadOnlyTinItemTest, FarStlIsAskedAboutExactlyWhenItsFacetsWouldOverlapOn
     }
 }
 
+// Points on one line make an empty TIN: its export says there is nothing to export, before
+// any file dialog, and writes nothing.
+TEST_F(ReadOnlyTinItemTest, AnEmptyTinIsNotExported)
+{
+    CoordinatePointsForTinItem* points = root()->coordinatePointsForTinItem();
+    for (int k = 0; k < 5; ++k) {
+        points->pointSet()->addPoint(tin::core::Point(2.0 * k, 3.0 * k, 1.0));
+    }
+    {
+        UserDialogScript script;
+        script.answer(QMessageBox::No);
+        points->controller()->createTinAction()->trigger();
+    }
+    ASSERT_NE(tinItem()->tin(), nullptr);
+    ASSERT_TRUE(tinItem()->tin()->empty());
+    QTemporaryDir outside;
+    UserDialogScript script;
+    tinItem()->controller()->exportAction()->trigger();
+    ASSERT_EQ(script.records().size(), 1u); // the box alone: no file dialog
+    EXPECT_EQ(script.records()[0].kind, guimisc::UserDialogs::Kind::Warning);
+    EXPECT_EQ(script.records()[0].title, "Warning");
+    EXPECT_EQ(script.records()[0].text, "The TIN has no triangle: there is nothing to export.");
+    EXPECT_TRUE(QDir(outside.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(project().workFolder()).entryList({"*.stl"}, QDir::Files).isEmpty());
+}
+
+// Two corners 1.095e-8 m apart at x = 0 on either side of a breakline from (-1, 0.1f) to (1,
+// the next float): written as floats 7.45e-9 m apart, which the reader takes for one point,
+// two facets then covering one plan. No facet turns on the floats alone; the question still
+// comes, and names the one corner joined. (Read back with the TIN's points gone, the file is
+// refused: the orlin tests show it.)
+TEST_F(ReadOnlyTinItemTest, StlWhoseCornersTheReaderJoinsIsAskedAbout)
+{
+    const float f = 0.1f, next = std::nextafter(f, 1.0f);
+    auto p = [](double x, double y) { return std::make_shared<tin::core::Point>(x, y, 1.0); };
+    const auto e1 = p(-1.0, f), e2 = p(1.0, next), bottom = p(0.0, -1.0), top = p(0.0, 1.0);
+    const auto a = p(0.0, double(f) - 1.5e-9), b = p(0.0, double(next) + 2e-9);
+    ASSERT_GT(b->y() - a->y(), 1e-8);
+    ASSERT_EQ(stored(b->y()) - stored(a->y()), double(next) - double(f));
+    ASSERT_LE(double(next) - double(f), 1e-8);
+    tin::core::Tin tin;
+    tin.addTriangle(e1, bottom, a);
+    tin.addTriangle(bottom, e2, a);
+    tin.addTriangle(a, e2, e1);
+    tin.addTriangle(e1, e2, b);
+    tin.addTriangle(e2, top, b);
+    tin.addTriangle(top, e1, b);
+    setTin(tin);
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("joined.stl"));
+    UserDialogScript script;
+    script.answerFile(target).answer(QMessageBox::No);
+    tinItem()->controller()->exportAction()->trigger();
+    const std::vector<UserDialogScript::Record> boxes = script.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("(1 turned over, 0 flattened)")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("within 1e-8 m of one another (1 corners)")) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith("Do you want to write it all the same?"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 // Near the origin the floats hold the same survey as it is: no question, and the file opens
 // as the surface it was.
 TEST_F(ReadOnlyTinItemTest, StlOfATinNearTheOriginIsWrittenWithoutAQuestion)
