@@ -42,6 +42,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1165,9 +1166,13 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
     // vertices joined and its segments cut.
     TriangleRecord refined;
     std::vector<int> none;
-    trianglecui::TriangleProcess::execute("pjzQq40", run.pointList, none, run.segments, none, none, none,
+    static std::string const QUALITY_SWITCHES =
+        "pjzQq" + std::to_string(static_cast<int>(PointSetToTin::REFINED_MINIMUM_ANGLE));
+    trianglecui::TriangleProcess::execute(QUALITY_SWITCHES, run.pointList, none, run.segments, none, none, none,
                                           refined.get(), true);
     MappedVertices corners(static_cast<std::size_t>(refined->numberofpoints));
+    std::vector<std::size_t> added;
+    std::vector<double> xyz;
     for (int i = 0; i < refined->numberofpoints; ++i) {
         double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
         if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
@@ -1179,8 +1184,14 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
             corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(v));
             continue;
         }
-        double const xyz[3] = {x, y, elevationInPass(firstPass, x, y)};
-        core::PointFactory::instance().factoryAllExact(xyz, 1, &corners[static_cast<std::size_t>(i)]);
+        added.push_back(static_cast<std::size_t>(i));
+        xyz.insert(xyz.end(), {x, y, elevationInPass(firstPass, x, y)});
+    }
+    // The refinement's vertices interned in one request: the factory makes room for them once.
+    std::vector<PointPtr> made(added.size());
+    core::PointFactory::instance().factoryAllExact(xyz.data(), added.size(), made.data());
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        corners[added[k]] = std::move(made[k]);
     }
     addRecordTriangles(out, corners, refined);
 }
