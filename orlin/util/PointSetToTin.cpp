@@ -15,6 +15,7 @@
 #include "orlin/support/BlockWork.h"
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LargeTableAllocatorT.h"
+#include "orlin/support/PlanCellGrid.h"
 #include "orlin/support/Prefetch.h"
 #include "orlin/support/ProductDifference.h"
 #include "orlin/util/AssertError.h"
@@ -1027,42 +1028,131 @@ MappedVertices mapFirstPass(triangleio_t const& out, Run const& run)
     return mapped;
 }
 
-// Elevation of the TIN at (x, y), from the nearest triangle's plane where rounding puts
-// the position just outside every triangle.
-double elevationInPass(Tin const& tin, double x, double y)
-{
-    double z = 0.0;
-    Point2D at(x, y);
-    if (tin.interpolatedElevation(at, &z)) {
-        return z;
+// The first pass's surface, for the heights of the vertices the quality pass adds: the plane
+// of the triangle holding a position, or of the nearest triangle where rounding puts the
+// position just outside every triangle. The triangles are filed in a grid of cells about their
+// own size (support::PlanCellGrid), so that a look-up tests the few triangles of a cell or two,
+// without a TIN of the first pass and its spatial index (several times the cost per look-up,
+// for a third of the refined run's time on random sets).
+class FirstPassSurface {
+public:
+    // corners: three vertex numbers per triangle, counter-clockwise, into vertices (held by
+    // the caller while the surface is used); queries: about how many look-ups will follow.
+    FirstPassSurface(MappedVertices const& vertices, int const* corners, std::size_t count, std::size_t queries)
+        : m_vertices(vertices), m_corners(corners), m_count(count), m_grid(frameOf(vertices, corners, count, queries), count,
+                                                                            [this](std::size_t t, double* xs, double* ys) {
+                                                                                for (int k = 0; k < 3; ++k) {
+                                                                                    Point const& p = corner(t, k);
+                                                                                    xs[k] = p.x();
+                                                                                    ys[k] = p.y();
+                                                                                }
+                                                                                return 3;
+                                                                            })
+    {
     }
-    core::Rect box = tin.boundingRect();
-    double span = std::max({box.width(), box.height(), 1.0});
-    for (double r = 1e-9 * span; r <= 4.0 * span; r *= 8.0) {
-        std::shared_ptr<Triangle> nearest;
-        double best = std::numeric_limits<double>::max();
-        for (auto const& t : tin.findTrianglesIntersectRect(core::Rect(x - r, y - r, x + r, y + r))) {
-            double d = std::numeric_limits<double>::max();
+
+    double elevationAt(double x, double y) const
+    {
+        Nearest nearest;
+        m_grid.forEachFiledAt(x, y, [&](std::uint32_t t) { nearest.consider(*this, t, x, y); });
+        if (nearest.inside) {
+            return nearest.z;
+        }
+        // Just outside: the nearest triangle may be filed only in a cell beside this one.
+        double const c = m_grid.frame().cell;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) {
+                    m_grid.forEachFiledAt(x + dx * c, y + dy * c, [&](std::uint32_t t) { nearest.consider(*this, t, x, y); });
+                }
+            }
+        }
+        if (nearest.found) {
+            return nearest.z;
+        }
+        for (std::size_t t = 0; t < m_count; ++t) {
+            nearest.consider(*this, static_cast<std::uint32_t>(t), x, y);
+        }
+        if (!nearest.found) {
+            throw AssertError(positionMessage("No triangle near a quality vertex at (", x, y));
+        }
+        return nearest.z;
+    }
+
+private:
+    struct Nearest {
+        bool found = false;
+        bool inside = false;
+        double distance = std::numeric_limits<double>::max();
+        double z = 0.0;
+
+        void consider(FirstPassSurface const& surface, std::uint32_t t, double x, double y)
+        {
+            if (inside) {
+                return;
+            }
+            Point const& a = surface.corner(t, 0);
+            Point const& b = surface.corner(t, 1);
+            Point const& c = surface.corner(t, 2);
+            double const twice = (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+            double wa = 0.0, wb = 0.0, wc = 0.0;
+            if (twice != 0.0) {
+                wa = ((b.x() - x) * (c.y() - y) - (b.y() - y) * (c.x() - x)) / twice;
+                wb = ((c.x() - x) * (a.y() - y) - (c.y() - y) * (a.x() - x)) / twice;
+                wc = 1.0 - wa - wb;
+            }
+            if (twice != 0.0 && wa >= 0.0 && wb >= 0.0 && wc >= 0.0) {
+                found = inside = true;
+                z = wa * a.elevation() + wb * b.elevation() + wc * c.elevation();
+                return;
+            }
+            double s = 0.0;
+            double const d = std::min({segmentDistanceSqr(x, y, a.x(), a.y(), b.x(), b.y(), &s),
+                                       segmentDistanceSqr(x, y, b.x(), b.y(), c.x(), c.y(), &s),
+                                       segmentDistanceSqr(x, y, c.x(), c.y(), a.x(), a.y(), &s)});
+            if (twice != 0.0 && d < distance) {
+                found = true;
+                distance = d;
+                z = wa * a.elevation() + wb * b.elevation() + wc * c.elevation();
+            }
+        }
+    };
+
+    static support::PlanCellGrid::Frame frameOf(MappedVertices const& vertices, int const* corners, std::size_t count,
+                                                std::size_t queries)
+    {
+        double x0 = std::numeric_limits<double>::max(), y0 = x0;
+        double x1 = -x0, y1 = -x0;
+        support::PlanCellGrid::ListSums triangles;
+        for (std::size_t t = 0; t < count; ++t) {
+            double xs[3], ys[3];
             for (int k = 0; k < 3; ++k) {
-                auto const& a = t->point(k);
-                auto const& b = t->point(k + 1);
-                double s = 0.0;
-                d = std::min(d, segmentDistanceSqr(x, y, a->x(), a->y(), b->x(), b->y(), &s));
+                Point const& p = *vertices[static_cast<std::size_t>(corners[3 * t + k])];
+                xs[k] = p.x();
+                ys[k] = p.y();
+                x0 = std::min(x0, xs[k]);
+                y0 = std::min(y0, ys[k]);
+                x1 = std::max(x1, xs[k]);
+                y1 = std::max(y1, ys[k]);
             }
-            if (d < best) {
-                best = d;
-                nearest = t;
-            }
+            triangles.add(xs, ys, 3);
         }
-        if (nearest) {
-            double s = 0.0, t = 0.0, u = 0.0;
-            nearest->calcSTU(at, &s, &t, &u);
-            return (t * nearest->point2()->elevation() + s * nearest->point1()->elevation()) +
-                   u * nearest->point3()->elevation();
-        }
+        // The look-ups are points: one cell each.
+        support::PlanCellGrid::ListSums points;
+        points.count = static_cast<double>(queries);
+        return support::PlanCellGrid::frameFor(x0, y0, x1, y1, triangles, points);
     }
-    throw AssertError(positionMessage("No triangle near a quality vertex at (", x, y));
-}
+
+    Point const& corner(std::size_t t, int k) const
+    {
+        return *m_vertices[static_cast<std::size_t>(m_corners[3 * t + static_cast<std::size_t>(k)])];
+    }
+
+    MappedVertices const& m_vertices;
+    int const* m_corners;
+    std::size_t m_count;
+    support::PlanCellGrid m_grid;
+};
 
 // The triangulation's triangles, each as its three corner numbers (unchanged, in the same
 // rotation), reordered by where their lowest vertex lies in memory. The TIN's adjacency
@@ -1158,9 +1248,6 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
         return;
     }
 
-    Tin firstPass;
-    addRecordTriangles(firstPass, mapped, record);
-    MappedVertices().swap(mapped);
 
     // The quality pass refines the run as the first pass left it: its crossings made, its
     // vertices joined and its segments cut.
@@ -1170,7 +1257,13 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
         "pjzQq" + std::to_string(static_cast<int>(PointSetToTin::REFINED_MINIMUM_ANGLE));
     trianglecui::TriangleProcess::execute(QUALITY_SWITCHES, run.pointList, none, run.segments, none, none, none,
                                           refined.get(), true);
-    MappedVertices corners(static_cast<std::size_t>(refined->numberofpoints));
+    // The first pass's vertices (crossings it made among them) stay alive until the refined
+    // TIN holds what it keeps of them.
+    auto const outputCount = static_cast<std::size_t>(std::max(0, refined->numberofpoints));
+    FirstPassSurface const firstPass(mapped, record->trianglelist,
+                                     static_cast<std::size_t>(std::max(0, record->numberoftriangles)),
+                                     outputCount > run.vertices.size() ? outputCount - run.vertices.size() : 0);
+    MappedVertices corners(outputCount);
     std::vector<std::size_t> added;
     std::vector<double> xyz;
     for (int i = 0; i < refined->numberofpoints; ++i) {
@@ -1185,7 +1278,7 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
             continue;
         }
         added.push_back(static_cast<std::size_t>(i));
-        xyz.insert(xyz.end(), {x, y, elevationInPass(firstPass, x, y)});
+        xyz.insert(xyz.end(), {x, y, firstPass.elevationAt(x, y)});
     }
     // The refinement's vertices interned in one request: the factory makes room for them once.
     std::vector<PointPtr> made(added.size());
