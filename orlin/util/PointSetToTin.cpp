@@ -1037,17 +1037,18 @@ MappedVertices mapFirstPass(triangleio_t const& out, Run const& run)
 class FirstPassSurface {
 public:
     // corners: three vertex numbers per triangle, counter-clockwise, into vertices (held by
-    // the caller while the surface is used); queries: about how many look-ups will follow.
+    // the caller while the surface is used; the vertices are copied); queries: about how many
+    // look-ups will follow.
     FirstPassSurface(MappedVertices const& vertices, int const* corners, std::size_t count, std::size_t queries)
-        : m_vertices(vertices), m_corners(corners), m_count(count), m_grid(frameOf(vertices, corners, count, queries), count,
-                                                                            [this](std::size_t t, double* xs, double* ys) {
-                                                                                for (int k = 0; k < 3; ++k) {
-                                                                                    Point const& p = corner(t, k);
-                                                                                    xs[k] = p.x();
-                                                                                    ys[k] = p.y();
-                                                                                }
-                                                                                return 3;
-                                                                            })
+        : m_xyz(flatCoordinates(vertices)), m_corners(corners), m_count(count),
+          m_grid(frameOf(m_xyz, corners, count, queries), count, [this](std::size_t t, double* xs, double* ys) {
+              for (int k = 0; k < 3; ++k) {
+                  double const* p = corner(t, k);
+                  xs[k] = p[0];
+                  ys[k] = p[1];
+              }
+              return 3;
+          })
     {
     }
 
@@ -1091,34 +1092,49 @@ private:
             if (inside) {
                 return;
             }
-            Point const& a = surface.corner(t, 0);
-            Point const& b = surface.corner(t, 1);
-            Point const& c = surface.corner(t, 2);
-            double const twice = (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+            double const* a = surface.corner(t, 0);
+            double const* b = surface.corner(t, 1);
+            double const* c = surface.corner(t, 2);
+            double const twice = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
             double wa = 0.0, wb = 0.0, wc = 0.0;
             if (twice != 0.0) {
-                wa = ((b.x() - x) * (c.y() - y) - (b.y() - y) * (c.x() - x)) / twice;
-                wb = ((c.x() - x) * (a.y() - y) - (c.y() - y) * (a.x() - x)) / twice;
+                wa = ((b[0] - x) * (c[1] - y) - (b[1] - y) * (c[0] - x)) / twice;
+                wb = ((c[0] - x) * (a[1] - y) - (c[1] - y) * (a[0] - x)) / twice;
                 wc = 1.0 - wa - wb;
             }
             if (twice != 0.0 && wa >= 0.0 && wb >= 0.0 && wc >= 0.0) {
                 found = inside = true;
-                z = wa * a.elevation() + wb * b.elevation() + wc * c.elevation();
+                z = wa * a[2] + wb * b[2] + wc * c[2];
                 return;
             }
             double s = 0.0;
-            double const d = std::min({segmentDistanceSqr(x, y, a.x(), a.y(), b.x(), b.y(), &s),
-                                       segmentDistanceSqr(x, y, b.x(), b.y(), c.x(), c.y(), &s),
-                                       segmentDistanceSqr(x, y, c.x(), c.y(), a.x(), a.y(), &s)});
+            double const d = std::min({segmentDistanceSqr(x, y, a[0], a[1], b[0], b[1], &s),
+                                       segmentDistanceSqr(x, y, b[0], b[1], c[0], c[1], &s),
+                                       segmentDistanceSqr(x, y, c[0], c[1], a[0], a[1], &s)});
             if (twice != 0.0 && d < distance) {
                 found = true;
                 distance = d;
-                z = wa * a.elevation() + wb * b.elevation() + wc * c.elevation();
+                z = wa * a[2] + wb * b[2] + wc * c[2];
             }
         }
     };
 
-    static support::PlanCellGrid::Frame frameOf(MappedVertices const& vertices, int const* corners, std::size_t count,
+    // x, y and elevation of each vertex in turn: the look-ups read three numbers side by side
+    // instead of following a pointer to each corner.
+    static std::vector<double> flatCoordinates(MappedVertices const& vertices)
+    {
+        std::vector<double> xyz(3 * vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            if (vertices[i]) {
+                xyz[3 * i] = vertices[i]->x();
+                xyz[3 * i + 1] = vertices[i]->y();
+                xyz[3 * i + 2] = vertices[i]->elevation();
+            }
+        }
+        return xyz;
+    }
+
+    static support::PlanCellGrid::Frame frameOf(std::vector<double> const& xyz, int const* corners, std::size_t count,
                                                 std::size_t queries)
     {
         double x0 = std::numeric_limits<double>::max(), y0 = x0;
@@ -1127,9 +1143,9 @@ private:
         for (std::size_t t = 0; t < count; ++t) {
             double xs[3], ys[3];
             for (int k = 0; k < 3; ++k) {
-                Point const& p = *vertices[static_cast<std::size_t>(corners[3 * t + k])];
-                xs[k] = p.x();
-                ys[k] = p.y();
+                double const* p = xyz.data() + 3 * static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(k)]);
+                xs[k] = p[0];
+                ys[k] = p[1];
                 x0 = std::min(x0, xs[k]);
                 y0 = std::min(y0, ys[k]);
                 x1 = std::max(x1, xs[k]);
@@ -1143,12 +1159,12 @@ private:
         return support::PlanCellGrid::frameFor(x0, y0, x1, y1, triangles, points);
     }
 
-    Point const& corner(std::size_t t, int k) const
+    double const* corner(std::size_t t, int k) const
     {
-        return *m_vertices[static_cast<std::size_t>(m_corners[3 * t + static_cast<std::size_t>(k)])];
+        return m_xyz.data() + 3 * static_cast<std::size_t>(m_corners[3 * t + static_cast<std::size_t>(k)]);
     }
 
-    MappedVertices const& m_vertices;
+    std::vector<double> m_xyz;
     int const* m_corners;
     std::size_t m_count;
     support::PlanCellGrid m_grid;
@@ -1278,6 +1294,10 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
             continue;
         }
         added.push_back(static_cast<std::size_t>(i));
+    }
+    xyz.reserve(3 * added.size());
+    for (std::size_t i : added) {
+        double const x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
         xyz.insert(xyz.end(), {x, y, firstPass.elevationAt(x, y)});
     }
     // The refinement's vertices interned in one request: the factory makes room for them once.
