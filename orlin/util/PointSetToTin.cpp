@@ -1264,7 +1264,6 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
         return;
     }
 
-
     // The quality pass refines the run as the first pass left it: its crossings made, its
     // vertices joined and its segments cut.
     TriangleRecord refined;
@@ -1273,8 +1272,9 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
         "pjzQq" + std::to_string(static_cast<int>(PointSetToTin::REFINED_MINIMUM_ANGLE));
     trianglecui::TriangleProcess::execute(QUALITY_SWITCHES, run.pointList, none, run.segments, none, none, none,
                                           refined.get(), true);
-    // The first pass's vertices (crossings it made among them) stay alive until the refined
-    // TIN holds what it keeps of them.
+    // The refinement's vertices take the heights of the first pass's surface. That pass's
+    // vertices (crossings it made among them) stay alive in `mapped` until the refined TIN holds
+    // what it keeps of them.
     auto const outputCount = static_cast<std::size_t>(std::max(0, refined->numberofpoints));
     FirstPassSurface const firstPass(mapped, record->trianglelist,
                                      static_cast<std::size_t>(std::max(0, record->numberoftriangles)),
