@@ -11,7 +11,8 @@
 // - BM_BareMesherSurvey/<survey>/<angle>: the bare mesher on each ground survey of testdata at
 //   20, 25, 28, 30 and 33 degrees; the counter growth is its vertices over the survey's. Near
 //   33.8 degrees, where refinement is no longer known to end, the count explodes; the angle the
-//   creation refines towards is the largest one where no survey more than doubles or so.
+//   creation refines towards is the largest of these at which every survey stays within about
+//   three times its vertices, well inside the goal of five for surveys less even than these.
 // - BM_RefinedSurvey/<survey>: the refined creation of each survey. Goals: made, at most five
 //   times the survey's vertices (growth), under 2 s.
 // - BM_BareMesherRandom/<n> and BM_RefinedRandom/<n>: n random points in a square of n square

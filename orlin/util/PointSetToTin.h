@@ -45,9 +45,10 @@
 //   are interpolated in the first-pass TIN (in the nearest triangle where rounding puts one just
 //   outside) and interned in one request. Near breaklines or ring sides that meet at a small
 //   angle the refinement stops short of the angle (no mesh has only large angles there).
-//   The angle is the largest that ground surveys reach without a cascade of new vertices: on
-//   the surveys in testdata the pass adds at most about as many vertices as the survey has,
-//   where towards 33.8 degrees it added 60 times as many or gave up (bench_refined_create_tin).
+//   The angle is the largest that ground surveys reach without a cascade of new vertices: the
+//   refined TINs of the surveys in testdata have 2.1 to 3.1 times their vertices (2.5 to 3.9 at
+//   30 degrees, 7 to 10 at 33), where towards 33.8 degrees they had 60 times as many or the
+//   pass gave up (bench_refined_create_tin).
 // - The triangles go into the TIN grouped by where their lowest vertex lies in memory
 //   (the order the TIN's tables are fastest to build in), not in the triangulation's own
 //   order; each keeps its corners in the triangulation's (counter-clockwise) order.
