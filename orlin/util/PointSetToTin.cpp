@@ -1246,6 +1246,15 @@ void addRecordTriangles(Tin& tin, MappedVertices const& vertices, TriangleRecord
     }
 }
 
+// Frees the run's position table, point list and vertex list (the points stay with their
+// other owners).
+void releaseTables(Run& run)
+{
+    run.table.release();
+    std::vector<double>().swap(run.pointList);
+    decltype(run.vertices)().swap(run.vertices);
+}
+
 void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& points,
                        BreaklineList const& breaklines, Tin& out, bool quality)
 {
@@ -1257,9 +1266,7 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
     record.releasePoints();
     if (!quality) {
         // The run's tables are done with; a survey-sized TIN is built next.
-        run.table.release();
-        std::vector<double>().swap(run.pointList);
-        decltype(run.vertices)().swap(run.vertices);
+        releaseTables(run);
         addRecordTriangles(out, mapped, record);
         return;
     }
@@ -1272,40 +1279,47 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
         "pjzQq" + std::to_string(static_cast<int>(PointSetToTin::REFINED_MINIMUM_ANGLE));
     trianglecui::TriangleProcess::execute(QUALITY_SWITCHES, run.pointList, none, run.segments, none, none, none,
                                           refined.get(), true);
-    // The refinement's vertices take the heights of the first pass's surface. That pass's
-    // vertices (crossings it made among them) stay alive in `mapped` until the refined TIN holds
-    // what it keeps of them.
     auto const outputCount = static_cast<std::size_t>(std::max(0, refined->numberofpoints));
-    FirstPassSurface const firstPass(mapped, record->trianglelist,
-                                     static_cast<std::size_t>(std::max(0, record->numberoftriangles)),
-                                     outputCount > run.vertices.size() ? outputCount - run.vertices.size() : 0);
     MappedVertices corners(outputCount);
-    std::vector<std::size_t> added;
-    std::vector<double> xyz;
-    for (int i = 0; i < refined->numberofpoints; ++i) {
-        double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
-        if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
-            corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(i));
-            continue;
+    {
+        // The refinement's vertices take the heights of the first pass's surface. That pass's
+        // vertices (crossings it made among them) stay alive in `mapped` until `corners` holds
+        // what the refined TIN keeps of them.
+        FirstPassSurface const firstPass(mapped, record->trianglelist,
+                                         static_cast<std::size_t>(std::max(0, record->numberoftriangles)),
+                                         outputCount > run.vertices.size() ? outputCount - run.vertices.size() : 0);
+        std::vector<std::size_t> added;
+        for (int i = 0; i < refined->numberofpoints; ++i) {
+            double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
+            if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
+                corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(i));
+                continue;
+            }
+            int v = run.find(x, y);
+            if (v >= 0) {
+                corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(v));
+                continue;
+            }
+            added.push_back(static_cast<std::size_t>(i));
         }
-        int v = run.find(x, y);
-        if (v >= 0) {
-            corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(v));
-            continue;
+        std::vector<double> xyz;
+        xyz.reserve(3 * added.size());
+        for (std::size_t i : added) {
+            double const x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
+            xyz.insert(xyz.end(), {x, y, firstPass.elevationAt(x, y)});
         }
-        added.push_back(static_cast<std::size_t>(i));
+        // The refinement's vertices interned in one request: the factory makes room for them once.
+        std::vector<PointPtr> made(added.size());
+        core::PointFactory::instance().factoryAllExact(xyz.data(), added.size(), made.data());
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            corners[added[k]] = std::move(made[k]);
+        }
     }
-    xyz.reserve(3 * added.size());
-    for (std::size_t i : added) {
-        double const x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
-        xyz.insert(xyz.end(), {x, y, firstPass.elevationAt(x, y)});
-    }
-    // The refinement's vertices interned in one request: the factory makes room for them once.
-    std::vector<PointPtr> made(added.size());
-    core::PointFactory::instance().factoryAllExact(xyz.data(), added.size(), made.data());
-    for (std::size_t k = 0; k < added.size(); ++k) {
-        corners[added[k]] = std::move(made[k]);
-    }
+    // The first pass and the run are done with; the refined TIN, several times their size, is
+    // built next.
+    MappedVertices().swap(mapped);
+    record.release();
+    releaseTables(run);
     addRecordTriangles(out, corners, refined);
 }
 
