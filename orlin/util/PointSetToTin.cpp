@@ -1036,9 +1036,9 @@ MappedVertices mapFirstPass(triangleio_t const& out, Run const& run)
 // for a third of the refined run's time on random sets).
 class FirstPassSurface {
 public:
-    // corners: three vertex numbers per triangle, counter-clockwise, into vertices (held by
-    // the caller while the surface is used; the vertices are copied); queries: about how many
-    // look-ups will follow.
+    // corners: three vertex numbers per triangle, counter-clockwise, into vertices; the caller
+    // keeps the corner array while the surface is used (the vertices' positions and heights are
+    // copied). queries: about how many look-ups will follow.
     FirstPassSurface(MappedVertices const& vertices, int const* corners, std::size_t count, std::size_t queries)
         : m_xyz(flatCoordinates(vertices)), m_corners(corners), m_count(count),
           m_grid(frameOf(m_xyz, corners, count, queries), count, [this](std::size_t t, double* xs, double* ys) {
