@@ -89,8 +89,11 @@ std::optional<CoordinatePointsForTinItem::TinKind> CoordinatePointsForTinItem::a
 {
     const QMessageBox::StandardButton answer = guimisc::UserDialogs::information(
         mainWindow(), tr("Information"),
-        tr("Do you want to create refined TIN?\nDepending on the points distribution, the "
-           "process may take long time and may fail to find appropriate solution."),
+        tr("Do you want to create refined TIN?\nThe refined TIN gets new points until no triangle has an "
+           "angle under %1 degrees, except where breaklines or the outline meet at a smaller angle. "
+           "Depending on the points distribution, the process may take long time and may fail to find "
+           "appropriate solution.")
+            .arg(tin::util::PointSetToTin::REFINED_MINIMUM_ANGLE),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     switch (answer) {
     case QMessageBox::Yes:

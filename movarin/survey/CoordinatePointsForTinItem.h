@@ -49,7 +49,8 @@ public:
     using PointPtr = std::shared_ptr<tin::core::Point>;
 
     /// The two TINs "Create TIN" makes: the plain constrained Delaunay triangulation of the
-    /// points, or the refined one, which adds vertices until the angles are large enough.
+    /// points, or the refined one, which adds vertices until no angle is under
+    /// `tin::util::PointSetToTin::REFINED_MINIMUM_ANGLE` (where the breaklines allow).
     enum class TinKind { Plain, Refined };
 
     /// What `triangulate` runs on the set: by default
@@ -72,8 +73,8 @@ public:
     /// ready for an attach command (which owns it until it runs).
     BreaklineItem* newBreakline(const QString& caption, const std::vector<PointPtr>& points);
 
-    /// Asks in the "Information" box whether to create the refined TIN: Yes refines, No
-    /// (the default) does not, Cancel gives nothing.
+    /// Asks in the "Information" box whether to create the refined TIN, naming the angle it is
+    /// refined towards: Yes refines, No (the default) does not, Cancel gives nothing.
     std::optional<TinKind> askTinKind() const;
     /// The TIN of the set: removes the set's breaklines, adds each segment of each breakline
     /// item in child order (a segment removes the ones added before it that it crosses, so

@@ -15,8 +15,10 @@
 #include "orlin/core/PointFactory.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/util/PointSetToTin.h"
 
 #include <guimisc/UserDialogs.h>
+#include <guimisc/WindowSupport.h>
 #include <guimisc/restorer/WaitCursor.h>
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 #include <stdexcept>
 #include <unordered_set>
@@ -383,6 +386,7 @@ void CoordinatePointsForTinItemController::createTin()
         }
         bool onOneLine = false;
         bool allSlivers = false;
+        QString refinedStatus;
         {
             guimisc::restorer::WaitCursor busy;
             const tin::core::Tin tin = item()->triangulate(*kind, &allSlivers);
@@ -390,6 +394,13 @@ void CoordinatePointsForTinItemController::createTin()
             // three positions), unless the sliver removal took every triangle they gave: the
             // empty TIN is stored as for an empty set, and said why.
             onOneLine = tin.empty() && !item()->pointSet()->empty() && !allSlivers;
+            if (*kind == CoordinatePointsForTinItem::TinKind::Refined && !tin.empty()) {
+                refinedStatus = tr("Refined TIN created: %1 vertices from %2 points, refined towards a "
+                                   "smallest angle of %3 degrees.")
+                                    .arg(tin.pointCount())
+                                    .arg(item()->pointSet()->size())
+                                    .arg(tin::util::PointSetToTin::REFINED_MINIMUM_ANGLE);
+            }
             root->tinItem()->controller()->pushSetTinCommand(tin, tr("Create TIN"));
             // The new TIN is drawn before the cursor goes; this paint takes the update that
             // the command asked for, so the view is painted once.
@@ -405,6 +416,9 @@ void CoordinatePointsForTinItemController::createTin()
                 mainWindow(), tr("Warning"),
                 tr("Every triangle of the points has an angle under one degree at the outline and was "
                    "removed as a sliver: they make no TIN."));
+        }
+        if (!refinedStatus.isEmpty() && mainWindow()) {
+            mainWindow()->statusBar()->showMessage(refinedStatus, guimisc::WindowSupport::STATUSBAR_TIMEOUT);
         }
     } catch (const std::exception& e) {
         showError(e);

@@ -23,8 +23,11 @@ namespace varnel {
 /// project's TIN item as one undo entry "Create TIN". An empty set is warned of and stores
 /// an empty TIN; so is, after the triangulation, a set whose points make no triangle (they
 /// lie on one line), and one whose every triangle the sliver removal took away (a long thin
-/// strip), each with its own warning. The triangulation, the storing and the first repaint of the main view run
-/// under the wait cursor, which is gone before any message box shows.
+/// strip), each with its own warning. The triangulation, the storing and the first repaint of the
+/// main view run under the wait cursor, which is gone before any message box shows. The question
+/// names the angle the refined TIN is refined towards; a refined TIN made is reported in the status
+/// bar with its vertex count, the set's point count and that angle; a refinement that cannot be
+/// made shows the triangulation's error, which names the angle too.
 ///
 /// Tools (selection helpers, built from the active one and taking over its state):
 /// - `BreaklineSelectionHelper`: each left press appends the set's point nearest to it; the

@@ -79,6 +79,8 @@ public:
 
     /// Slots of the weak container, live or expired (for tests and diagnostics).
     std::size_t slotCount() const { return m_points.slotCount(); }
+    /// Slots there is room for before the container reallocates (for tests of its growth).
+    std::size_t slotCapacity() const { return m_points.slotCapacity(); }
     /// Live points, in the container's slot order.
     std::vector<std::shared_ptr<Point>> livePoints() { return m_points.liveItems(); }
 

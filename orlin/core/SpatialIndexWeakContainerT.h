@@ -2,6 +2,7 @@
 
 #include "orlin/core/Rect.h"
 #include "orlin/support/CellHashIndex.h"
+#include "orlin/support/GrowingReserve.h"
 #include "orlin/support/LargeTableAllocatorT.h"
 
 #include <algorithm>
@@ -71,7 +72,9 @@ public:
         if (m_index)
             m_index->prefetch(x, y);
     }
-    /// Room for `more` further additions without growing the slots or the index. For a
+    /// Room for `more` further additions without growing the slots or the index; where the
+    /// slots have to grow they at least double, so that requests for a few more at a time
+    /// (a point interned per call) cost amortised constant time each. For a
     /// bulk of at least a quarter of the slots, sweeps first (the periodic sweep's check,
     /// without touching its counter): the additions had better not meet a compaction and
     /// an index rebuild halfway, nor probe past the dead. True when it made that check.
@@ -107,6 +110,8 @@ public:
     void reindex(const T* item, double oldX, double oldY);
 
     std::size_t slotCount() const { return m_slots.size(); }
+    /// Slots there is room for without reallocating (for tests of the growth).
+    std::size_t slotCapacity() const { return m_slots.capacity(); }
     /// Number of slots known to have expired (not a full scan).
     std::size_t expiredCount() const { return m_expiredCount; }
 
@@ -211,8 +216,8 @@ bool SpatialIndexWeakContainerT<T>::reserve(std::size_t more)
     const bool checked = more >= m_slots.size() / 4;
     if (checked && mayBeMostlyExpired())
         compactIfMostlyExpired();
-    m_slots.reserve(m_slots.size() + more);
-    m_expired.reserve(m_slots.size() + more);
+    support::reserveGrowing(m_slots, m_slots.size() + more);
+    support::reserveGrowing(m_expired, m_slots.size() + more);
     if (!m_index)
         rebuildIndex();
     m_index->reserve(m_index->size() + more);

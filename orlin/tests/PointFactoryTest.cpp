@@ -283,3 +283,26 @@ TEST(PointFactoryTest, BulkOverHeldPointsCountsAndSweepsLikeSingleRequests)
         ASSERT_EQ(pf().factory(Point(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]), false), out[i]);
     }
 }
+
+TEST(PointFactoryTest, InterningOnePointPerRequestGrowsTheSlotsGeometrically)
+{
+    // A refinement's vertices interned one request each: the slots must not be reallocated
+    // (copied whole) at every request.
+    ZeroOffset zero;
+    std::vector<std::shared_ptr<Point>> held(20000);
+    std::set<std::size_t> capacities;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        double const xyz[3] = {-7.25e5 - 0.5 * static_cast<double>(i), 3.5e5, 1.0};
+        pf().factoryAllExact(xyz, 1, &held[i]);
+        capacities.insert(pf().slotCapacity());
+        ASSERT_GE(pf().slotCapacity(), pf().slotCount());
+    }
+    EXPECT_LE(capacities.size(), 20u);
+    // Every point is found again as the same object, at its very numbers.
+    for (std::size_t i = 0; i < held.size(); i += 97) {
+        std::shared_ptr<Point> again;
+        double const xyz[3] = {held[i]->x(), held[i]->y(), held[i]->elevation()};
+        pf().factoryAllExact(xyz, 1, &again);
+        EXPECT_EQ(again, held[i]);
+    }
+}

@@ -191,7 +191,7 @@ TEST(PointSetToTin, QualityPassInterpolatesNewVerticesInTheFirstPass)
     }
     EXPECT_NEAR(totalArea(tin), 100.0, 1e-9);
     for (auto const& t : tin.allTriangles()) {
-        EXPECT_GT(minAngleDegrees(*t), 30.0);
+        EXPECT_GE(minAngleDegrees(*t), PointSetToTin::REFINED_MINIMUM_ANGLE - 1e-9);
     }
 }
 

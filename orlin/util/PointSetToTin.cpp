@@ -15,6 +15,7 @@
 #include "orlin/support/BlockWork.h"
 #include "orlin/support/HashMix.h"
 #include "orlin/support/LargeTableAllocatorT.h"
+#include "orlin/support/PlanCellGrid.h"
 #include "orlin/support/Prefetch.h"
 #include "orlin/support/ProductDifference.h"
 #include "orlin/util/AssertError.h"
@@ -43,6 +44,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1035,42 +1037,147 @@ MappedVertices mapFirstPass(triangleio_t const& out, Run const& run)
     return mapped;
 }
 
-// Elevation of the TIN at (x, y), from the nearest triangle's plane where rounding puts
-// the position just outside every triangle.
-double elevationInPass(Tin const& tin, double x, double y)
-{
-    double z = 0.0;
-    Point2D at(x, y);
-    if (tin.interpolatedElevation(at, &z)) {
-        return z;
+// The first pass's surface, for the heights of the vertices the quality pass adds: the plane
+// of the triangle holding a position, or of the nearest triangle where rounding puts the
+// position just outside every triangle. The triangles are filed in a grid of cells about their
+// own size (support::PlanCellGrid), so that a look-up tests the few triangles of a cell or two,
+// without a TIN of the first pass and its spatial index (several times the cost per look-up,
+// for a third of the refined run's time on random sets).
+class FirstPassSurface {
+public:
+    // corners: three vertex numbers per triangle, counter-clockwise, into vertices; the caller
+    // keeps the corner array while the surface is used (the vertices' positions and heights are
+    // copied). queries: about how many look-ups will follow.
+    FirstPassSurface(MappedVertices const& vertices, int const* corners, std::size_t count, std::size_t queries)
+        : m_xyz(flatCoordinates(vertices)), m_corners(corners), m_count(count),
+          m_grid(frameOf(m_xyz, corners, count, queries), count, [this](std::size_t t, double* xs, double* ys) {
+              for (int k = 0; k < 3; ++k) {
+                  double const* p = corner(t, k);
+                  xs[k] = p[0];
+                  ys[k] = p[1];
+              }
+              return 3;
+          })
+    {
     }
-    core::Rect box = tin.boundingRect();
-    double span = std::max({box.width(), box.height(), 1.0});
-    for (double r = 1e-9 * span; r <= 4.0 * span; r *= 8.0) {
-        std::shared_ptr<Triangle> nearest;
-        double best = std::numeric_limits<double>::max();
-        for (auto const& t : tin.findTrianglesIntersectRect(core::Rect(x - r, y - r, x + r, y + r))) {
-            double d = std::numeric_limits<double>::max();
+
+    double elevationAt(double x, double y) const
+    {
+        Nearest nearest;
+        m_grid.forEachFiledAt(x, y, [&](std::uint32_t t) { nearest.consider(*this, t, x, y); });
+        if (nearest.inside) {
+            return nearest.z;
+        }
+        // Just outside: the nearest triangle may be filed only in a cell beside this one.
+        double const c = m_grid.frame().cell;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) {
+                    m_grid.forEachFiledAt(x + dx * c, y + dy * c, [&](std::uint32_t t) { nearest.consider(*this, t, x, y); });
+                }
+            }
+        }
+        if (nearest.found) {
+            return nearest.z;
+        }
+        for (std::size_t t = 0; t < m_count; ++t) {
+            nearest.consider(*this, static_cast<std::uint32_t>(t), x, y);
+        }
+        if (!nearest.found) {
+            throw AssertError(positionMessage("No triangle near a quality vertex at (", x, y));
+        }
+        return nearest.z;
+    }
+
+private:
+    struct Nearest {
+        bool found = false;
+        bool inside = false;
+        double distance = std::numeric_limits<double>::max();
+        double z = 0.0;
+
+        void consider(FirstPassSurface const& surface, std::uint32_t t, double x, double y)
+        {
+            if (inside) {
+                return;
+            }
+            double const* a = surface.corner(t, 0);
+            double const* b = surface.corner(t, 1);
+            double const* c = surface.corner(t, 2);
+            double const twice = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+            double wa = 0.0, wb = 0.0, wc = 0.0;
+            if (twice != 0.0) {
+                wa = ((b[0] - x) * (c[1] - y) - (b[1] - y) * (c[0] - x)) / twice;
+                wb = ((c[0] - x) * (a[1] - y) - (c[1] - y) * (a[0] - x)) / twice;
+                wc = 1.0 - wa - wb;
+            }
+            if (twice != 0.0 && wa >= 0.0 && wb >= 0.0 && wc >= 0.0) {
+                found = inside = true;
+                z = wa * a[2] + wb * b[2] + wc * c[2];
+                return;
+            }
+            double s = 0.0;
+            double const d = std::min({segmentDistanceSqr(x, y, a[0], a[1], b[0], b[1], &s),
+                                       segmentDistanceSqr(x, y, b[0], b[1], c[0], c[1], &s),
+                                       segmentDistanceSqr(x, y, c[0], c[1], a[0], a[1], &s)});
+            if (twice != 0.0 && d < distance) {
+                found = true;
+                distance = d;
+                z = wa * a[2] + wb * b[2] + wc * c[2];
+            }
+        }
+    };
+
+    // x, y and elevation of each vertex in turn: the look-ups read three numbers side by side
+    // instead of following a pointer to each corner.
+    static std::vector<double> flatCoordinates(MappedVertices const& vertices)
+    {
+        std::vector<double> xyz(3 * vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            if (vertices[i]) {
+                xyz[3 * i] = vertices[i]->x();
+                xyz[3 * i + 1] = vertices[i]->y();
+                xyz[3 * i + 2] = vertices[i]->elevation();
+            }
+        }
+        return xyz;
+    }
+
+    static support::PlanCellGrid::Frame frameOf(std::vector<double> const& xyz, int const* corners, std::size_t count,
+                                                std::size_t queries)
+    {
+        double x0 = std::numeric_limits<double>::max(), y0 = x0;
+        double x1 = -x0, y1 = -x0;
+        support::PlanCellGrid::ListSums triangles;
+        for (std::size_t t = 0; t < count; ++t) {
+            double xs[3], ys[3];
             for (int k = 0; k < 3; ++k) {
-                auto const& a = t->point(k);
-                auto const& b = t->point(k + 1);
-                double s = 0.0;
-                d = std::min(d, segmentDistanceSqr(x, y, a->x(), a->y(), b->x(), b->y(), &s));
+                double const* p = xyz.data() + 3 * static_cast<std::size_t>(corners[3 * t + static_cast<std::size_t>(k)]);
+                xs[k] = p[0];
+                ys[k] = p[1];
+                x0 = std::min(x0, xs[k]);
+                y0 = std::min(y0, ys[k]);
+                x1 = std::max(x1, xs[k]);
+                y1 = std::max(y1, ys[k]);
             }
-            if (d < best) {
-                best = d;
-                nearest = t;
-            }
+            triangles.add(xs, ys, 3);
         }
-        if (nearest) {
-            double s = 0.0, t = 0.0, u = 0.0;
-            nearest->calcSTU(at, &s, &t, &u);
-            return (t * nearest->point2()->elevation() + s * nearest->point1()->elevation()) +
-                   u * nearest->point3()->elevation();
-        }
+        // The look-ups are points: one cell each.
+        support::PlanCellGrid::ListSums points;
+        points.count = static_cast<double>(queries);
+        return support::PlanCellGrid::frameFor(x0, y0, x1, y1, triangles, points);
     }
-    throw AssertError(positionMessage("No triangle near a quality vertex at (", x, y));
-}
+
+    double const* corner(std::size_t t, int k) const
+    {
+        return m_xyz.data() + 3 * static_cast<std::size_t>(m_corners[3 * t + static_cast<std::size_t>(k)]);
+    }
+
+    std::vector<double> m_xyz;
+    int const* m_corners;
+    std::size_t m_count;
+    support::PlanCellGrid m_grid;
+};
 
 // The triangulation's triangles, each as its three corner numbers (unchanged, in the same
 // rotation), reordered by where their lowest vertex lies in memory. The TIN's adjacency
@@ -1148,6 +1255,15 @@ void addRecordTriangles(Tin& tin, MappedVertices const& vertices, TriangleRecord
     }
 }
 
+// Frees the run's position table, point list and vertex list (the points stay with their
+// other owners).
+void releaseTables(Run& run)
+{
+    run.table.release();
+    std::vector<double>().swap(run.pointList);
+    decltype(run.vertices)().swap(run.vertices);
+}
+
 void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& points,
                        BreaklineList const& breaklines, Tin& out, bool quality)
 {
@@ -1159,38 +1275,60 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
     record.releasePoints();
     if (!quality) {
         // The run's tables are done with; a survey-sized TIN is built next.
-        run.table.release();
-        std::vector<double>().swap(run.pointList);
-        decltype(run.vertices)().swap(run.vertices);
+        releaseTables(run);
         addRecordTriangles(out, mapped, record);
         return;
     }
-
-    Tin firstPass;
-    addRecordTriangles(firstPass, mapped, record);
-    MappedVertices().swap(mapped);
 
     // The quality pass refines the run as the first pass left it: its crossings made, its
     // vertices joined and its segments cut.
     TriangleRecord refined;
     std::vector<int> none;
-    trianglecui::TriangleProcess::execute("pjzQq40", run.pointList, none, run.segments, none, none, none,
+    static std::string const QUALITY_SWITCHES =
+        "pjzQq" + std::to_string(static_cast<int>(PointSetToTin::REFINED_MINIMUM_ANGLE));
+    trianglecui::TriangleProcess::execute(QUALITY_SWITCHES, run.pointList, none, run.segments, none, none, none,
                                           refined.get(), true);
-    MappedVertices corners(static_cast<std::size_t>(refined->numberofpoints));
-    for (int i = 0; i < refined->numberofpoints; ++i) {
-        double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
-        if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
-            corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(i));
-            continue;
+    auto const outputCount = static_cast<std::size_t>(std::max(0, refined->numberofpoints));
+    MappedVertices corners(outputCount);
+    {
+        // The refinement's vertices take the heights of the first pass's surface. That pass's
+        // vertices (crossings it made among them) stay alive in `mapped` until `corners` holds
+        // what the refined TIN keeps of them.
+        FirstPassSurface const firstPass(mapped, record->trianglelist,
+                                         static_cast<std::size_t>(std::max(0, record->numberoftriangles)),
+                                         outputCount > run.vertices.size() ? outputCount - run.vertices.size() : 0);
+        std::vector<std::size_t> added;
+        for (int i = 0; i < refined->numberofpoints; ++i) {
+            double x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
+            if (i < static_cast<int>(run.vertices.size()) && run.pointList[2 * i] == x && run.pointList[2 * i + 1] == y) {
+                corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(i));
+                continue;
+            }
+            int v = run.find(x, y);
+            if (v >= 0) {
+                corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(v));
+                continue;
+            }
+            added.push_back(static_cast<std::size_t>(i));
         }
-        int v = run.find(x, y);
-        if (v >= 0) {
-            corners[static_cast<std::size_t>(i)] = run.vertex(static_cast<std::size_t>(v));
-            continue;
+        std::vector<double> xyz;
+        xyz.reserve(3 * added.size());
+        for (std::size_t i : added) {
+            double const x = refined->pointlist[2 * i], y = refined->pointlist[2 * i + 1];
+            xyz.insert(xyz.end(), {x, y, firstPass.elevationAt(x, y)});
         }
-        double const xyz[3] = {x, y, elevationInPass(firstPass, x, y)};
-        core::PointFactory::instance().factoryAllExact(xyz, 1, &corners[static_cast<std::size_t>(i)]);
+        // The refinement's vertices interned in one request: the factory makes room for them once.
+        std::vector<PointPtr> made(added.size());
+        core::PointFactory::instance().factoryAllExact(xyz.data(), added.size(), made.data());
+        for (std::size_t k = 0; k < added.size(); ++k) {
+            corners[added[k]] = std::move(made[k]);
+        }
     }
+    // The first pass and the run are done with; the refined TIN, several times their size, is
+    // built next.
+    MappedVertices().swap(mapped);
+    record.release();
+    releaseTables(run);
     addRecordTriangles(out, corners, refined);
 }
 

@@ -39,9 +39,16 @@
 //   fold its triangles): convertCleanPointSet interpolates their elevation linearly along the
 //   segments through them (each as cut at the points beside it, before any crossing; the mean
 //   where several cross); convert takes them from, or interpolates them in, the base TIN.
-// - quality adds a second pass with a minimum angle over the first pass's run (its crossings,
-//   joins and cuts); its new vertices are interpolated in the first-pass TIN (in the nearest
-//   triangle where rounding puts one just outside).
+// - quality adds a second pass over the first pass's run (its crossings, joins and cuts) that
+//   refines towards a smallest angle of REFINED_MINIMUM_ANGLE degrees, splitting breaklines and
+//   ring sides where it needs to; every point of the first pass stays a vertex. Its new vertices
+//   are interpolated in the first-pass TIN (in the nearest triangle where rounding puts one just
+//   outside) and interned in one request. Near breaklines or ring sides that meet at a small
+//   angle the refinement stops short of the angle (no mesh has only large angles there).
+//   The angle is the largest that ground surveys reach without a cascade of new vertices: the
+//   refined TINs of the surveys in testdata have 2.1 to 3.1 times their vertices (2.5 to 3.9 at
+//   30 degrees, 7 to 10 at 33), where towards 33.8 degrees they had 60 times as many or the
+//   pass gave up (bench_refined_create_tin).
 // - The triangles go into the TIN grouped by where their lowest vertex lies in memory
 //   (the order the TIN's tables are fastest to build in), not in the triangulation's own
 //   order; each keeps its corners in the triangulation's (counter-clockwise) order.
@@ -90,6 +97,10 @@ namespace util {
 class PointSetToTin {
 public:
     PointSetToTin() = delete;
+
+    /// The smallest angle, in degrees, that the quality pass of convertCleanPointSet refines
+    /// towards (a whole number).
+    static constexpr double REFINED_MINIMUM_ANGLE = 28.0;
 
     // TIN of the set; vertices the set lacks are taken from, or interpolated in, base.
     // With noInnerPoints only the ring vertices are triangulated.

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStandardItem>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,15 @@ protected:
         EXPECT_EQ(overrideCursorShape(), -1) << "a wait cursor was left behind";
         return script.records();
     }
+    /// The same through the context menu's own "Create TIN" action.
+    std::vector<UserDialogScript::Record> createByAction(QMessageBox::StandardButton answer)
+    {
+        UserDialogScript script;
+        script.answer(answer);
+        controller()->createTinAction()->trigger();
+        EXPECT_EQ(overrideCursorShape(), -1) << "a wait cursor was left behind";
+        return script.records();
+    }
 };
 
 TEST_F(CreateTinTest, NoGivesThePlainTinOverTheSetsOwnPointsAsOneUndoEntry)
@@ -194,6 +204,61 @@ TEST_F(CreateTinTest, YesRefinesAndCancelKeepsWhatIsThere)
 
     undoStack()->undo();
     EXPECT_EQ(trianglesOf(*tinItem()->tin()), plain);
+}
+
+TEST_F(CreateTinTest, TheQuestionAndTheStatusBarNameTheAngleOfTheRefinedTin)
+{
+    // The strip of needles again: refining it adds vertices.
+    for (double x : {0.0, 5.0, 10.0, 15.0, 20.0}) {
+        add(x, 0.0, x);
+        add(x, 1.0, x + 1.0);
+    }
+    const QString angle = QString::number(tin::util::PointSetToTin::REFINED_MINIMUM_ANGLE) + " degrees";
+    QStatusBar* status = controller()->mainWindow()->statusBar();
+    status->clearMessage();
+
+    std::vector<UserDialogScript::Record> boxes = createByAction(QMessageBox::No);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith("Do you want to create refined TIN?\n"));
+    EXPECT_TRUE(boxes[0].text.contains(angle)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(status->currentMessage().isEmpty()) << "a plain TIN is no refined one";
+
+    boxes = createByAction(QMessageBox::Yes);
+    ASSERT_EQ(boxes.size(), 1u);
+    const tin::core::Tin* refined = tinItem()->tin();
+    ASSERT_NE(refined, nullptr);
+    // The angle, the vertices the TIN has and the points it was made from.
+    const QString message = status->currentMessage();
+    EXPECT_TRUE(message.contains(angle)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::number(verticesOf(*refined).size()) + " vertices")) << message.toStdString();
+    EXPECT_TRUE(message.contains("from 10 points")) << message.toStdString();
+    for (const auto& t : refined->allTriangles()) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(t->angleRadian(i) * 180.0 / M_PI, tin::util::PointSetToTin::REFINED_MINIMUM_ANGLE - 1e-9);
+        }
+    }
+}
+
+TEST_F(CreateTinTest, ARealSurveyRefinesWithinFiveTimesItsPointsKeepingEveryOne)
+{
+    // Refining towards angles the mesher cannot reach made this survey 60 times its points.
+    const tin::core::PointSet surveyed = tin::io::TpoPointSetImporter().importPointSet(
+        MOVARIN_SHARED_DATA_DIR "/real/points/warsaw_small-ground.tpo");
+    for (const PointPtr& p : surveyed.allPoints()) {
+        set()->addPoint(p);
+    }
+    const std::set<const tin::core::Point*> points = identitiesOf(set()->allPoints());
+    ASSERT_GT(points.size(), 1000u);
+
+    const std::vector<UserDialogScript::Record> boxes = createByAction(QMessageBox::Yes);
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text.toStdString() : std::string());
+    const tin::core::Tin* refined = tinItem()->tin();
+    ASSERT_NE(refined, nullptr);
+    const std::set<const tin::core::Point*> vertices = verticesOf(*refined);
+    EXPECT_TRUE(std::includes(vertices.begin(), vertices.end(), points.begin(), points.end()));
+    EXPECT_GT(vertices.size(), points.size());
+    EXPECT_LE(vertices.size(), 5 * points.size());
+    ASSERT_EQ(undoStack()->count(), 1);
 }
 
 TEST_F(CreateTinTest, EmptyAndCollinearSetsStoreAnEmptyTin)
