@@ -79,8 +79,12 @@
 //   the new triangles); the next point comes from an ordered error map without a scan.
 //   About 4 s for 100,000 points to 10,000.
 
+#include <memory>
+#include <vector>
+
 namespace tin {
 namespace core {
+class Point;
 class PointSet;
 class Tin;
 } // namespace core
@@ -98,6 +102,19 @@ public:
     // TIN of the set over its own points. A region's run gets only the breaklines whose
     // two ends are vertices of that run.
     static core::Tin convertCleanPointSet(core::PointSet const& set, bool noInnerPoints, bool quality);
+
+    // How near (m) a point of the set may stand to a vertex and be joined to it, by the
+    // triangulation or by the point factory, instead of becoming a vertex itself: 1e-8, widened
+    // to four units in the last place of the coordinates' magnitude far from the origin.
+    static double joinDistance(double magnitude);
+
+    // The points of a set without regions that tin, made of it, leaves out: those that are no
+    // vertex of it and stand farther than joinDistance from every vertex. A plain conversion
+    // leaves out none (the hull holds every point exactly, and a point on its outline cuts it);
+    // a set with regions leaves out what lies outside them by design, and gives none here.
+    // In the set's order. Cost: linear in the points and vertices, and a sort of the vertices'
+    // positions only when some point is not a vertex.
+    static std::vector<std::shared_ptr<core::Point>> pointsLeftOut(core::PointSet const& set, core::Tin const& tin);
 
     // ---- Simplification ----
 
