@@ -110,7 +110,9 @@ tin::core::Tin CoordinatePointsForTinItem::triangulate(TinKind kind)
     }
     rebuildBreaklines();
     tin::core::Tin tin = installedTriangulation()(set, kind == TinKind::Refined);
-    BoundarySliverRemover::removeSlivers(tin);
+    // Survey points stay vertices: a sliver that is all a point has left stays with it.
+    BoundarySliverRemover::removeSlivers(
+        tin, [&set](const PointPtr& p) { return set.hasPoint(p); });
     return tin;
 }
 

@@ -15,6 +15,7 @@
 #include "orlin/core/PointFactory.h"
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Tin.h"
+#include "orlin/util/PointSetToTin.h"
 
 #include <guimisc/UserDialogs.h>
 #include <guimisc/restorer/WaitCursor.h>
@@ -26,6 +27,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -34,6 +37,19 @@ namespace varnel {
 // Shorthand inside the bodies; each definition names the class in full, since the
 // translation tools do not see through an alias to find a text's class.
 using Controller = CoordinatePointsForTinItemController;
+
+namespace {
+
+/// The largest coordinate magnitude of the set's points, which widens the join distance far
+/// from the origin.
+double magnitudeOf(const tin::core::PointSet& set)
+{
+    const tin::core::Rect box = set.boundingRect();
+    return std::max({std::fabs(box.xMin()), std::fabs(box.xMax()), std::fabs(box.yMin()),
+                     std::fabs(box.yMax())});
+}
+
+} // namespace
 
 // --- clicking tools --------------------------------------------------------------------
 
@@ -382,12 +398,16 @@ void CoordinatePointsForTinItemController::createTin()
                                           tr("No point is found for creating TIN."));
         }
         bool onOneLine = false;
+        std::vector<CoordinatePointsForTinItem::PointPtr> leftOut;
         {
             guimisc::restorer::WaitCursor busy;
             const tin::core::Tin tin = item()->triangulate(*kind);
             // Points that are there but give no triangle lie on one line (or at fewer than
             // three positions): the empty TIN is stored as for an empty set, and said why.
             onOneLine = tin.empty() && !item()->pointSet()->empty();
+            if (!onOneLine) {
+                leftOut = tin::util::PointSetToTin::pointsLeftOut(*item()->pointSet(), tin);
+            }
             root->tinItem()->controller()->pushSetTinCommand(tin, tr("Create TIN"));
             // The new TIN is drawn before the cursor goes; this paint takes the update that
             // the command asked for, so the view is painted once.
@@ -398,6 +418,10 @@ void CoordinatePointsForTinItemController::createTin()
         if (onOneLine) {
             guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
                                           tr("The points lie on one line: they make no TIN."));
+        } else if (!leftOut.empty()) {
+            guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
+                                          leftOutMessage(leftOut, item()->pointSet()->size(),
+                                                         magnitudeOf(*item()->pointSet())));
         }
     } catch (const std::exception& e) {
         showError(e);
@@ -424,6 +448,29 @@ void CoordinatePointsForTinItemController::startTool()
         VoidSelectionHelper fresh(this);
         updateSelectionHelper(new Tool(fresh));
     }
+}
+
+QString CoordinatePointsForTinItemController::leftOutMessage(
+    const std::vector<CoordinatePointsForTinItem::PointPtr>& leftOut, std::size_t pointCount,
+    double magnitude)
+{
+    constexpr std::size_t listed = 10;
+    QString text = tr("The TIN leaves out %1 of the %2 points: no triangle reaches them and no "
+                      "vertex stands within %3 m of them, so their elevations are not in it.")
+                       .arg(leftOut.size())
+                       .arg(pointCount)
+                       .arg(tin::util::PointSetToTin::joinDistance(magnitude), 0, 'g', 2);
+    for (std::size_t i = 0; i < leftOut.size() && i < listed; ++i) {
+        const tin::core::Point& p = *leftOut[i];
+        text += QStringLiteral("\n(%1, %2, %3)")
+                    .arg(p.x(), 0, 'f', 3)
+                    .arg(p.y(), 0, 'f', 3)
+                    .arg(p.elevation(), 0, 'f', 3);
+    }
+    if (leftOut.size() > listed) {
+        text += tr("\nand %1 more.").arg(leftOut.size() - listed);
+    }
+    return text;
 }
 
 void CoordinatePointsForTinItemController::showError(const std::exception& error) const
