@@ -590,6 +590,27 @@ TEST_F(CreateTinSurveyPointsTest, PointsTheTinLeavesOutAreNamedInAWarning)
     ASSERT_NE(tinItem()->tin(), nullptr);
     EXPECT_FALSE(tinItem()->tin()->empty());
     EXPECT_EQ(undoStack()->count(), 1);
+
+    // Fourteen lost (the grid's inner rows y = 3 and 4 as well): ten listed, then how many more.
+    TriangulationSeam dropsARow([&](const tin::core::PointSet& points, bool refined) {
+        tin::core::PointSet fewer(points);
+        std::size_t dropped = 0;
+        for (const PointPtr& p : points.allPoints()) {
+            if (p->x() > 0.5 && p->x() < 6.5 && std::fabs(p->y() - 3.5) < 1.0 && dropped < 12) {
+                fewer.removePoint(p);
+                ++dropped;
+            }
+        }
+        fewer.removePoint(lost);
+        fewer.removePoint(second);
+        return tin::util::PointSetToTin::convertCleanPointSet(fewer, false, refined);
+    });
+    const std::vector<UserDialogScript::Record> more = trigger(QMessageBox::No);
+    ASSERT_EQ(more.size(), 2u);
+    const QStringList lines = more[1].text.split('\n');
+    EXPECT_TRUE(lines.front().startsWith("The TIN leaves out 14 of the 67 points")) << lines.front().toStdString();
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.back(), "and 4 more.");
 }
 
 } // namespace
