@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 namespace tin::core {
 class Edge;
+class Point;
 class Tin;
 } // namespace tin::core
 
@@ -48,11 +51,22 @@ public:
     /// each pass removed, in order; the last entry is 0, and an empty TIN runs no pass.
     static std::vector<std::size_t> removeSlivers(tin::core::Tin& tin);
 
+    /// Whether a vertex must stay in the TIN (a survey point, say).
+    using KeepTest = std::function<bool(const std::shared_ptr<tin::core::Point>&)>;
+
+    /// As above, except that no point `keep` names leaves the TIN: where every triangle of such
+    /// a point is a sliver of the pass, those slivers stay (all of them, whatever their order),
+    /// as they do in the passes after. Points a rounding off the outline of a nearly straight
+    /// edge would otherwise go with the slivers they make, and their heights with them. `keep`
+    /// is asked only about the corners of slivers.
+    static std::vector<std::size_t> removeSlivers(tin::core::Tin& tin, const KeepTest& keep);
+
 private:
     using EdgeSet = std::unordered_set<const tin::core::Edge*>;
 
-    /// Removes the slivers of one pass and brings `outer` up to date; their number.
-    static std::size_t removeOnePass(tin::core::Tin& tin, EdgeSet& outer);
+    /// Removes the slivers of one pass (but those that hold a kept point in the TIN) and brings
+    /// `outer` up to date; their number.
+    static std::size_t removeOnePass(tin::core::Tin& tin, EdgeSet& outer, const KeepTest& keep);
 };
 
 } // namespace varnel

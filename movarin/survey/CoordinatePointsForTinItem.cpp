@@ -117,7 +117,9 @@ tin::core::Tin CoordinatePointsForTinItem::triangulate(TinKind kind, bool* allSl
     rebuildBreaklines();
     tin::core::Tin tin = installedTriangulation()(set, kind == TinKind::Refined);
     const bool hadTriangles = !tin.empty();
-    BoundarySliverRemover::removeSlivers(tin);
+    // Survey points stay vertices: a sliver that is all a point has left stays with it.
+    BoundarySliverRemover::removeSlivers(
+        tin, [&set](const PointPtr& p) { return set.hasPoint(p); });
     if (allSlivers) {
         *allSlivers = hadTriangles && tin.empty();
     }

@@ -79,12 +79,12 @@ public:
     /// The TIN of the set: removes the set's breaklines, adds each segment of each breakline
     /// item in child order (a segment removes the ones added before it that it crosses, so
     /// of two crossing segments the later child's stays; a segment whose ends the set no
-    /// longer holds adds nothing), triangulates and removes the boundary slivers. An empty
-    /// set gives an empty TIN, as do collinear points, and so do points whose every triangle
-    /// the sliver removal takes away (a long thin strip): `allSlivers` (when given) tells
-    /// the last case from the others. Throws what the triangulation throws (a refinement out
-    /// of its vertex budget, say); the set then keeps the rebuilt breaklines and nothing else
-    /// changed.
+    /// longer holds adds nothing), triangulates and removes the boundary slivers, but none
+    /// whose removal would leave a point of the set in no triangle. An empty set gives an
+    /// empty TIN, as do collinear points, and so do points whose every triangle the sliver
+    /// removal takes away: `allSlivers` (when given) tells the last case from the others.
+    /// Throws what the triangulation throws (a refinement out of its vertex budget, say); the
+    /// set then keeps the rebuilt breaklines and nothing else changed.
     ///
     /// Cost: one triangulation, O(n log n) in the points, and the sliver passes (one scan
     /// of the TIN's edges, then work along the outline); the TIN is returned without a copy.

@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -37,6 +39,19 @@ namespace varnel {
 // Shorthand inside the bodies; each definition names the class in full, since the
 // translation tools do not see through an alias to find a text's class.
 using Controller = CoordinatePointsForTinItemController;
+
+namespace {
+
+/// The largest coordinate magnitude of the set's points, which widens the join distance far
+/// from the origin.
+double magnitudeOf(const tin::core::PointSet& set)
+{
+    const tin::core::Rect box = set.boundingRect();
+    return std::max({std::fabs(box.xMin()), std::fabs(box.xMax()), std::fabs(box.yMin()),
+                     std::fabs(box.yMax())});
+}
+
+} // namespace
 
 // --- clicking tools --------------------------------------------------------------------
 
@@ -387,6 +402,7 @@ void CoordinatePointsForTinItemController::createTin()
         bool onOneLine = false;
         bool allSlivers = false;
         QString refinedStatus;
+        std::vector<CoordinatePointsForTinItem::PointPtr> leftOut;
         {
             guimisc::restorer::WaitCursor busy;
             const tin::core::Tin tin = item()->triangulate(*kind, &allSlivers);
@@ -394,6 +410,9 @@ void CoordinatePointsForTinItemController::createTin()
             // three positions), unless the sliver removal took every triangle they gave: the
             // empty TIN is stored as for an empty set, and said why.
             onOneLine = tin.empty() && !item()->pointSet()->empty() && !allSlivers;
+            if (!onOneLine && !allSlivers) {
+                leftOut = tin::util::PointSetToTin::pointsLeftOut(*item()->pointSet(), tin);
+            }
             if (*kind == CoordinatePointsForTinItem::TinKind::Refined && !tin.empty()) {
                 refinedStatus = tr("Refined TIN created: %1 vertices from %2 points, refined towards a "
                                    "smallest angle of %3 degrees.")
@@ -416,6 +435,10 @@ void CoordinatePointsForTinItemController::createTin()
                 mainWindow(), tr("Warning"),
                 tr("Every triangle of the points has an angle under one degree at the outline and was "
                    "removed as a sliver: they make no TIN."));
+        } else if (!leftOut.empty()) {
+            guimisc::UserDialogs::warning(mainWindow(), tr("Warning"),
+                                          leftOutMessage(leftOut, item()->pointSet()->size(),
+                                                         magnitudeOf(*item()->pointSet())));
         }
         if (!refinedStatus.isEmpty() && mainWindow()) {
             mainWindow()->statusBar()->showMessage(refinedStatus, guimisc::WindowSupport::STATUSBAR_TIMEOUT);
@@ -445,6 +468,29 @@ void CoordinatePointsForTinItemController::startTool()
         VoidSelectionHelper fresh(this);
         updateSelectionHelper(new Tool(fresh));
     }
+}
+
+QString CoordinatePointsForTinItemController::leftOutMessage(
+    const std::vector<CoordinatePointsForTinItem::PointPtr>& leftOut, std::size_t pointCount,
+    double magnitude)
+{
+    constexpr std::size_t listed = 10;
+    QString text = tr("The TIN leaves out %1 of the %2 points: no triangle reaches them and no "
+                      "vertex stands within %3 m of them, so their elevations are not in it.")
+                       .arg(leftOut.size())
+                       .arg(pointCount)
+                       .arg(tin::util::PointSetToTin::joinDistance(magnitude), 0, 'g', 2);
+    for (std::size_t i = 0; i < leftOut.size() && i < listed; ++i) {
+        const tin::core::Point& p = *leftOut[i];
+        text += QStringLiteral("\n(%1, %2, %3)")
+                    .arg(p.x(), 0, 'f', 3)
+                    .arg(p.y(), 0, 'f', 3)
+                    .arg(p.elevation(), 0, 'f', 3);
+    }
+    if (leftOut.size() > listed) {
+        text += tr("\nand %1 more.").arg(leftOut.size() - listed);
+    }
+    return text;
 }
 
 void CoordinatePointsForTinItemController::showError(const std::exception& error) const

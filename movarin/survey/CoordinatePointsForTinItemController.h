@@ -22,12 +22,15 @@ namespace varnel {
 /// breaklines (see `CoordinatePointsForTinItem::triangulate`) and gives the TIN to the
 /// project's TIN item as one undo entry "Create TIN". An empty set is warned of and stores
 /// an empty TIN; so is, after the triangulation, a set whose points make no triangle (they
-/// lie on one line), and one whose every triangle the sliver removal took away (a long thin
-/// strip), each with its own warning. The triangulation, the storing and the first repaint of the
-/// main view run under the wait cursor, which is gone before any message box shows. The question
-/// names the angle the refined TIN is refined towards; a refined TIN made is reported in the status
-/// bar with its vertex count, the set's point count and that angle; a refinement that cannot be
-/// made shows the triangulation's error, which names the angle too.
+/// lie on one line), and one whose every triangle the sliver removal took away, each with its
+/// own warning. Every other point of the set is a vertex of the TIN or within the join distance
+/// of one (`tin::util::PointSetToTin::pointsLeftOut`); a point that is not is named in a warning
+/// after the TIN is stored, so that no survey height goes missing unsaid. The triangulation, the
+/// storing and the first repaint of the main view run under the wait cursor, which is gone before
+/// any message box shows. The question names the angle the refined TIN is refined towards; a
+/// refined TIN made is reported in the status bar with its vertex count, the set's point count and
+/// that angle; a refinement that cannot be made shows the triangulation's error, which names the
+/// angle too.
 ///
 /// Tools (selection helpers, built from the active one and taking over its state):
 /// - `BreaklineSelectionHelper`: each left press appends the set's point nearest to it; the
@@ -144,6 +147,10 @@ private:
     template <class Tool>
     void startTool();
     void showError(const std::exception& error) const;
+    /// The warning for points of the set that the new TIN leaves out: how many, why, and the
+    /// first ten of them (x, y, elevation).
+    static QString leftOutMessage(const std::vector<CoordinatePointsForTinItem::PointPtr>& leftOut,
+                                  std::size_t pointCount, double magnitude);
 
     QAction* m_editElevationAction;
     QAction* m_removeAction;

@@ -102,6 +102,48 @@ TEST(NearPointSegmentSplitter, SegmentPassesThroughEveryPointWithinTheToleranceI
     EXPECT_EQ(segments, (std::vector<int>{a, near2, near2, exact, exact, near1, near1, b}));
 }
 
+TEST(NearPointSegmentSplitter, RingStaysSimpleWherePointsStandNearSeveralOfItsSides)
+{
+    // A ring of three corners 19 m long and 3e-10 high, with points on its long side: each of
+    // them also stands within the tolerance of a short side (3e-11 k / 9.8 from it), but cuts
+    // only the long side it lies on. With the wider tolerance the apex stands near the long side
+    // too, and cuts nothing, being a corner of the ring.
+    for (double tolerance : {TOLERANCE, 1e-9}) {
+        Input in;
+        int const a = in.add(0.0, 0.0), b = in.add(19.0, 0.0), apex = in.add(9.8, 3e-10);
+        in.segment(a, b);
+        in.segment(b, apex);
+        in.segment(apex, a);
+        std::vector<int> bottom{a};
+        for (int k = 1; k < 19; ++k) {
+            bottom.push_back(in.add(k, 0.0));
+        }
+        bottom.push_back(b);
+        for (bool holdsEveryPoint : {false, true}) {
+            std::vector<int> segments = in.segments;
+            EXPECT_EQ(NearPointSegmentSplitter::split(in.xy, segments, 3, tolerance, holdsEveryPoint), 18u);
+            std::vector<std::vector<int>> const sides = chains(segments, in.segments);
+            ASSERT_EQ(sides.size(), 3u);
+            EXPECT_EQ(sides[0], bottom) << tolerance;
+            EXPECT_EQ(sides[1], std::vector<int>({b, apex})) << tolerance;
+            EXPECT_EQ(sides[2], std::vector<int>({apex, a})) << tolerance;
+        }
+    }
+
+    // A hull's point a rounding outside a side by the measure's reckoning cuts it when the ring
+    // holds every point; otherwise it is taken to lie outside.
+    Input in;
+    int const c0 = in.add(0.0, 0.0), c1 = in.add(4.0, 0.0), c2 = in.add(0.0, 4.0);
+    int const below = in.add(2.0, -1e-11);
+    in.segment(c0, c1);
+    in.segment(c1, c2);
+    in.segment(c2, c0);
+    std::vector<int> segments = in.segments;
+    EXPECT_EQ(NearPointSegmentSplitter::split(in.xy, segments, 3, TOLERANCE, false), 0u);
+    EXPECT_EQ(NearPointSegmentSplitter::split(in.xy, segments, 3, TOLERANCE, true), 1u);
+    EXPECT_EQ(chains(segments, in.segments)[0], std::vector<int>({c0, below, c1}));
+}
+
 TEST(NearPointSegmentSplitter, RingSideIsCutOnlyByPointsOnItsInnerSide)
 {
     // The same square, run both ways round; a point just inside and one just outside the

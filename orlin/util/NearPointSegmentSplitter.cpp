@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace tin {
@@ -30,7 +32,41 @@ struct Cut {
     std::uint32_t segment;
     int vertex;
     double along; // the foot's place on the segment, 0 at its first end, 1 at its second
+    double distance2; // the square of the vertex's distance from the segment's line
 };
+
+// The ring stays simple: a point near several of its sides cuts only the nearest (the first of
+// equals), and a corner of the ring cuts none, since a ring cut twice at one point, or at its
+// own corner, touches itself there and folds the region between flat.
+void keepRingSimple(std::vector<Cut>& cuts, std::vector<int> const& segments, std::size_t ringSides)
+{
+    std::unordered_set<int> corners;
+    for (std::size_t s = 0; s < ringSides; ++s) {
+        corners.insert(segments[2 * s]);
+        corners.insert(segments[2 * s + 1]);
+    }
+    std::unordered_map<int, std::size_t> nearest; // vertex -> its nearest ring cut
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        Cut const& c = cuts[k];
+        if (c.segment >= ringSides) {
+            continue;
+        }
+        auto const [at, added] = nearest.emplace(c.vertex, k);
+        Cut const& held = cuts[at->second];
+        if (!added && (c.distance2 < held.distance2 || (c.distance2 == held.distance2 && c.segment < held.segment))) {
+            at->second = k;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        Cut const& c = cuts[k];
+        bool const ring = c.segment < ringSides;
+        if (!ring || (corners.count(c.vertex) == 0 && nearest.at(c.vertex) == k)) {
+            cuts[kept++] = c;
+        }
+    }
+    cuts.resize(kept);
+}
 
 // The segments filed by the cells of a uniform grid they pass within the tolerance of (a
 // superset: the caller measures). Cells are found by walking each segment row by row over its
@@ -163,7 +199,7 @@ double NearPointSegmentSplitter::widenedTolerance(double tolerance, double magni
 }
 
 std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::vector<int>& segments,
-                                            std::size_t ringSides, double tolerance)
+                                            std::size_t ringSides, double tolerance, bool holdsEveryPoint)
 {
     std::size_t const count = segments.size() / 2;
     if (count == 0 || xy.empty()) {
@@ -176,7 +212,7 @@ std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::
     double const tolerance2 = tolerance * tolerance;
 
     // Where on segment s vertex v stands, when within the tolerance of it; otherwise negative.
-    auto placeOn = [&](std::uint32_t s, std::size_t v) {
+    auto placeOn = [&](std::uint32_t s, std::size_t v, double* distance2) {
         int const ia = segments[2 * s], ib = segments[2 * s + 1];
         if (ia == static_cast<int>(v) || ib == static_cast<int>(v)) {
             return -1.0;
@@ -191,9 +227,10 @@ std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::
         }
         // Positive on the left of the segment's direction.
         double const cross = support::differenceOfProducts(dx, py, dy, px);
-        if (cross * cross >= tolerance2 * length2 || (s < ringSides && cross * turn < 0.0)) {
+        if (cross * cross >= tolerance2 * length2 || (s < ringSides && !holdsEveryPoint && cross * turn < 0.0)) {
             return -1.0; // too far, or outside the region
         }
+        *distance2 = cross * cross / length2;
         return along / length2;
     };
 
@@ -204,16 +241,20 @@ std::size_t NearPointSegmentSplitter::split(std::vector<double> const& xy, std::
     auto look = [&](std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             grid.visitAt(xy[2 * v], xy[2 * v + 1], [&](std::uint32_t s) {
-                double const along = placeOn(s, v);
+                double distance2 = 0.0;
+                double const along = placeOn(s, v, &distance2);
                 if (along >= 0.0) {
                     std::lock_guard<std::mutex> lock(found);
-                    cuts.push_back(Cut{s, static_cast<int>(v), along});
+                    cuts.push_back(Cut{s, static_cast<int>(v), along, distance2});
                 }
             });
         }
     };
     constexpr std::size_t BLOCK = 1 << 16;
     support::BlockWork(xy.size() / 2, BLOCK, 4 * BLOCK, look).finish();
+    if (ringSides > 0 && !cuts.empty()) {
+        keepRingSimple(cuts, segments, ringSides);
+    }
     if (cuts.empty()) {
         return 0;
     }

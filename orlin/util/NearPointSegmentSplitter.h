@@ -20,7 +20,11 @@ namespace util {
 //   of one closed ring, the region the run fills; the ring's turn (counter-clockwise or not) is
 //   read from those sides. A ring side is cut only by points on its inner side or on it: a point
 //   just outside the region is left out of the triangulation, and cutting the side there would
-//   take it in with a triangle of no area between it and the side.
+//   take it in with a triangle of no area between it and the side. Where the ring holds every
+//   point of the run exactly (the convex hull of them), `holdsEveryPoint` drops that test: a
+//   point a rounding off a side lies inside, whatever the rounding of the measure says. A point
+//   near several ring sides cuts only the nearest, and a ring corner cuts no ring side: the
+//   ring stays simple (cut twice at one point, a thin region would fold flat there).
 // - Measure: the distance to the line through the segment, from the differences of coordinates
 //   (exact within one survey) and a cross product with its rounding error corrected. Points on
 //   a segment exactly cut it too; the triangulation would split the segment there itself.
@@ -42,7 +46,7 @@ public:
     NearPointSegmentSplitter() = delete;
 
     static std::size_t split(std::vector<double> const& positions, std::vector<int>& segments,
-                             std::size_t ringSides, double tolerance);
+                             std::size_t ringSides, double tolerance, bool holdsEveryPoint = false);
 
     // The tolerance split measures with among coordinates up to `magnitude`: `tolerance`, or four
     // units in the last place of `magnitude` where those are more.

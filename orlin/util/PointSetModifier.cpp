@@ -7,6 +7,7 @@
 #include "orlin/core/PointSet.h"
 #include "orlin/core/Polygon.h"
 #include "orlin/core/Tin.h"
+#include "orlin/support/ExactOrientation.h"
 #include "orlin/util/PointResolution.h"
 #include "orlin/util/PointSetToTin.h"
 #include "orlin/util/TinModifier.h"
@@ -43,6 +44,14 @@ struct HullEntry {
 double cross(HullEntry const& o, HullEntry const& a, HullEntry const& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether the chain o, a, b turns left, decided exactly: a point a rounding outside a side
+// between two others is a corner, one a rounding inside is not, whatever the rounding of the
+// cross product would say (the hull must hold every point for the triangulation to keep it).
+bool turnsLeft(HullEntry const& o, HullEntry const& a, HullEntry const& b)
+{
+    return support::orientation(o.x, o.y, a.x, a.y, b.x, b.y) > 0;
 }
 
 // The entries of the points that may be hull corners, in list order. A survey has a few
@@ -111,7 +120,7 @@ std::vector<HullEntry> hullCandidates(std::vector<std::shared_ptr<Point>> const&
 }
 
 // Convex hull by the monotone chain, counter-clockwise, collinear and repeated
-// positions left out. Where several point objects stand at a hull corner, the first
+// positions left out; every turn decided exactly, so that no point lies outside it. Where several point objects stand at a hull corner, the first
 // of them in the list is used. Returns the open corner list. The chain runs on a flat
 // copy of the positions: sorting a million shared pointers by their pointees' positions
 // is a cache miss per comparison.
@@ -138,13 +147,13 @@ std::vector<std::shared_ptr<Point>> convexHull(std::vector<std::shared_ptr<Point
     // would touch twice the input's memory.
     std::vector<HullEntry> hull;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        while (hull.size() >= 2 && cross(hull[hull.size() - 2], hull.back(), sorted[i]) <= 0.0) {
+        while (hull.size() >= 2 && !turnsLeft(hull[hull.size() - 2], hull.back(), sorted[i])) {
             hull.pop_back();
         }
         hull.push_back(sorted[i]);
     }
     for (std::size_t i = sorted.size() - 1, lower = hull.size() + 1; i > 0; --i) {
-        while (hull.size() >= lower && cross(hull[hull.size() - 2], hull.back(), sorted[i - 1]) <= 0.0) {
+        while (hull.size() >= lower && !turnsLeft(hull[hull.size() - 2], hull.back(), sorted[i - 1])) {
             hull.pop_back();
         }
         hull.push_back(sorted[i - 1]);

@@ -7,7 +7,8 @@
 // rings stay shared objects, never deep copies.
 //
 // - createRegion: when the set has no region ring, its convex hull (over the set's own
-//   point objects, collinear hull points left out) becomes its one region. A set whose
+//   point objects, collinear hull points left out, every turn decided exactly on the
+//   coordinates: no point lies outside it by any rounding) becomes its one region. A set whose
 //   points do not span an area (fewer than three points off one line) gets no region
 //   and so triangulates to an empty TIN. O(n log n) in the points.
 // - hullRing: the ring createRegion adds, over the given point objects (the first of

@@ -11,6 +11,7 @@
 #include "orlin/core/Rect.h"
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/support/AddressMapT.h"
 #include "orlin/support/AlignedMapping.h"
 #include "orlin/support/BlockWork.h"
 #include "orlin/support/HashMix.h"
@@ -212,6 +213,8 @@ struct Run {
     std::deque<PointPtr> made;
     std::vector<Base> bases;
     std::vector<std::uint32_t> segmentBase; // per segment
+    // The bases below this are pieces of the region ring's sides.
+    std::size_t ringPieces = 0;
 
     int find(double x, double y) const { return table.find(pointList, x, y); }
     PointPtr const& vertex(std::size_t i) const { return *vertices[i]; }
@@ -421,6 +424,8 @@ Mending mendingOf(triangleio_t const& out, Run const& run, std::vector<std::size
         return along > 0.0 && along < length2 && cross * cross <= join * join * length2;
     };
     std::unordered_multimap<int, std::size_t> segmentsAt;
+    std::vector<char> onRing; // per vertex: an end of a ring piece
+    auto const ringPiece = [&run](std::size_t s) { return run.segmentBase[s] < run.ringPieces; };
     for (std::size_t t : thin) {
         int const* c = out.trianglelist + 3 * t;
         int const v[3] = {inputVertex(out, run, c[0]), inputVertex(out, run, c[1]), inputVertex(out, run, c[2])};
@@ -448,15 +453,25 @@ Mending mendingOf(triangleio_t const& out, Run const& run, std::vector<std::size
             continue;
         }
         if (segmentsAt.empty()) {
+            onRing.assign(run.vertices.size(), 0);
             for (std::size_t s = 0; s < run.segments.size() / 2; ++s) {
                 segmentsAt.emplace(run.segments[2 * s], s);
                 segmentsAt.emplace(run.segments[2 * s + 1], s);
+                if (ringPiece(s)) {
+                    onRing[static_cast<std::size_t>(run.segments[2 * s])] = 1;
+                    onRing[static_cast<std::size_t>(run.segments[2 * s + 1])] = 1;
+                }
             }
         }
         for (int end : v) {
             auto const range = segmentsAt.equal_range(end);
             for (auto it = range.first; it != range.second; ++it) {
                 for (int corner : v) {
+                    // A ring side cut at a vertex of the ring would make the ring touch itself
+                    // (a region thinner than the join distance folds flat, and its points go).
+                    if (ringPiece(it->second) && onRing[static_cast<std::size_t>(corner)]) {
+                        continue;
+                    }
                     if (beside(it->second, corner)) {
                         mending.cuts.push_back(SegmentCut{it->second, corner});
                     }
@@ -780,13 +795,28 @@ void makeCrossingPoints(Run& run)
     }
 }
 
+// How many segments at the front of the list are pieces of the ring's sides (given as the first
+// `sides` segments before the near points cut them): the chain from the ring's first vertex
+// back to it, which a simple ring passes once.
+std::size_t ringPiecesOf(std::vector<int> const& segments, std::size_t sides)
+{
+    if (sides == 0) {
+        return 0;
+    }
+    std::size_t s = 0;
+    while (2 * s + 1 < segments.size() && segments[2 * s + 1] != segments[0]) {
+        ++s;
+    }
+    return s + 1;
+}
+
 // Builds the run of one region ring and triangulates it plainly into record. With
 // runBreaklinesOnly, a breakline whose ends are not both vertices of the run is left
 // out instead of failing the run. Segments are cut where they cross and at points beside
 // them; then, while the triangulation shows triangles of no area, their vertices are joined or
 // the segments under them cut, and the run is made again.
 void triangulate(PointRing const& ring, std::vector<PointPtr> const& points, BreaklineList const& breaklines,
-                 TriangleRecord& record, Run& run, bool runBreaklinesOnly)
+                 TriangleRecord& record, Run& run, bool runBreaklinesOnly, bool ringHoldsEveryPoint)
 {
     run.ringPoints = ring.points();
     std::vector<PointPtr> const& ringPoints = run.ringPoints;
@@ -817,7 +847,10 @@ void triangulate(PointRing const& ring, std::vector<PointPtr> const& points, Bre
     }
     // A segment kept past a point that near would stand over a triangle of no area.
     double const tolerance = noAreaTolerance(run);
-    NearPointSegmentSplitter::split(run.pointList, run.segments, ringSegments, tolerance);
+    // The hull of the run's own points holds each of them exactly (none lies a rounding outside
+    // it), so every point that near a side cuts it, whichever side of it rounding puts the point.
+    NearPointSegmentSplitter::split(run.pointList, run.segments, ringSegments, tolerance, ringHoldsEveryPoint);
+    run.ringPieces = ringPiecesOf(run.segments, ringSegments);
     recordBases(run);
     cutCrossings(run, tolerance);
 
@@ -1265,11 +1298,11 @@ void releaseTables(Run& run)
 }
 
 void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& points,
-                       BreaklineList const& breaklines, Tin& out, bool quality)
+                       BreaklineList const& breaklines, Tin& out, bool quality, bool hull)
 {
     Run run;
     TriangleRecord record;
-    triangulate(ring, points, breaklines, record, run, true);
+    triangulate(ring, points, breaklines, record, run, true, hull);
     makeCrossingPoints(run);
     MappedVertices mapped = mapFirstPass(*record, run);
     record.releasePoints();
@@ -1333,11 +1366,12 @@ void triangulateRegion(PointRing const& ring, std::vector<PointPtr> const& point
 }
 
 void triangulateOnBase(PointRing const& ring, std::vector<PointPtr> const& points,
-                       BreaklineList const& breaklines, PointSet const& set, Tin const& base, Tin& out)
+                       BreaklineList const& breaklines, PointSet const& set, Tin const& base, Tin& out,
+                       bool hull)
 {
     Run run;
     TriangleRecord record;
-    triangulate(ring, points, breaklines, record, run, false);
+    triangulate(ring, points, breaklines, record, run, false, hull);
 
     // A position the set holds exactly once resolves the same for every triangle.
     std::vector<PointPtr> unique(static_cast<std::size_t>(record->numberofpoints));
@@ -1422,7 +1456,8 @@ Tin PointSetToTin::convert(PointSet const& set, Tin const& base, bool noInnerPoi
         if (!noInnerPoints) {
             points = prepared.allPoints();
         }
-        triangulateOnBase(*regions.front(), points, prepared.allBreaklines(), prepared, base, result);
+        triangulateOnBase(*regions.front(), points, prepared.allBreaklines(), prepared, base, result,
+                          set.allRegions().empty());
         return result;
     }
     for (auto const& ring : regions) {
@@ -1431,7 +1466,7 @@ Tin PointSetToTin::convert(PointSet const& set, Tin const& base, bool noInnerPoi
         if (!noInnerPoints) {
             points = prepared.findPointsInRect(box);
         }
-        triangulateOnBase(*ring, points, prepared.findBreaklinesInRect(box), prepared, base, result);
+        triangulateOnBase(*ring, points, prepared.findBreaklinesInRect(box), prepared, base, result, false);
     }
     return result;
 }
@@ -1477,9 +1512,54 @@ Tin PointSetToTin::convertCleanPointSet(PointSet const& set, bool noInnerPoints,
         if (!noInnerPoints) {
             points = hullRegion ? std::move(allPoints) : set.findPointsInPolygon(ring->toPolygon());
         }
-        triangulateRegion(*ring, points, breaklines, result, quality);
+        triangulateRegion(*ring, points, breaklines, result, quality, hullRegion);
     }
     return result;
+}
+
+double PointSetToTin::joinDistance(double magnitude)
+{
+    return std::max(JOIN_DISTANCE, NearPointSegmentSplitter::widenedTolerance(VertexSnapping::NO_HEIGHT, magnitude));
+}
+
+std::vector<PointPtr> PointSetToTin::pointsLeftOut(PointSet const& set, Tin const& tin)
+{
+    std::vector<PointPtr> missing;
+    if (!set.allRegions().empty()) {
+        return missing;
+    }
+    support::AddressMapT<Point, char> isVertex;
+    isVertex.reserve(static_cast<std::size_t>(std::max(0, tin.pointCount())));
+    tin.forEachPoint([&isVertex](Point& p) { isVertex.insert(&p, 1); });
+    double magnitude = 0.0;
+    set.forEachPoint([&](PointPtr const& p) {
+        if (isVertex.find(p.get()) == nullptr) {
+            missing.push_back(p);
+        }
+        magnitude = std::max({magnitude, std::fabs(p->x()), std::fabs(p->y())});
+    });
+    if (missing.empty()) {
+        return missing;
+    }
+    // Points joined to a vertex (or standing at its very position) are kept by it.
+    std::vector<Point2D> positions;
+    positions.reserve(static_cast<std::size_t>(std::max(0, tin.pointCount())));
+    tin.forEachPoint([&positions](Point& p) { positions.emplace_back(p.x(), p.y()); });
+    std::sort(positions.begin(), positions.end(),
+              [](Point2D const& a, Point2D const& b) { return a.x() < b.x(); });
+    double const reach = joinDistance(magnitude);
+    auto const kept = [&](PointPtr const& p) {
+        auto it = std::lower_bound(positions.begin(), positions.end(), p->x() - reach,
+                                   [](Point2D const& v, double x) { return v.x() < x; });
+        for (; it != positions.end() && it->x() <= p->x() + reach; ++it) {
+            if (std::hypot(it->x() - p->x(), it->y() - p->y()) <= reach) {
+                return true;
+            }
+        }
+        return false;
+    };
+    missing.erase(std::remove_if(missing.begin(), missing.end(), kept), missing.end());
+    return missing;
 }
 
 } // namespace util

@@ -10,7 +10,9 @@
 // part.
 //
 // - A set without regions whose points all lie within the no-area tolerance (below) of one
-//   line, or at fewer than three positions, gives an empty TIN.
+//   line, or at fewer than three positions, gives an empty TIN. Any other such set gives a TIN
+//   with every point as a vertex, or within the join distance of one (pointsLeftOut): its hull
+//   is exact, and where the set is too thin for triangles with area, thin ones stay.
 // - Output vertices are mapped back to points by exact position. Where two points
 //   share a position, the first one entered (ring vertices first, then points in
 //   order) stands for it.
@@ -18,8 +20,9 @@
 //   widened far from the origin to four units in the last place of the ring's coordinates:
 //   about 1e-9 m at a million metres) and none clockwise:
 //   - a breakline or region ring side that passes a point of the run that near (not its end)
-//     is cut there and passes through it (a ring side only by points inside the ring or on it;
-//     see NearPointSegmentSplitter);
+//     is cut there and passes through it (a ring side only by points inside the ring or on it,
+//     but the hull of a set without regions, which holds every point exactly, by any; a point
+//     near several ring sides cuts only the nearest; see NearPointSegmentSplitter);
 //   - breaklines and ring sides are then cut where they cross (CrossingSegmentSplitter), so
 //     that every crossing is a vertex of the run; crossings within 1e-8 of one another or of
 //     an end of their segments are one vertex;
@@ -27,7 +30,8 @@
 //     1e-8 of each other (1e-7 where all three are crossings) are one vertex like points at
 //     one position: the first entered stands for the others, which take its id, and segments
 //     ending at them end at it; otherwise a segment at one of its corners is cut at another
-//     corner standing within 1e-8 beside it. The run is then made again (five times at most).
+//     corner standing within 1e-8 beside it (a ring side never at a vertex of the ring, which
+//     would fold the region flat there). The run is then made again (five times at most).
 //   - a triangle of no area left on a side no segment holds gives that side up for the other
 //     diagonal of its quadrilateral with the triangle across, where both then have their area
 //     (the output is not Delaunay there).
@@ -86,8 +90,12 @@
 //   the new triangles); the next point comes from an ordered error map without a scan.
 //   About 4 s for 100,000 points to 10,000.
 
+#include <memory>
+#include <vector>
+
 namespace tin {
 namespace core {
+class Point;
 class PointSet;
 class Tin;
 } // namespace core
@@ -114,6 +122,19 @@ public:
     // are turned where they may be, or stay), in place of five; 0 or less restores that.
     // Process-wide.
     static void setMaximumRunsForTests(int runs);
+
+    // How near (m) a point of the set may stand to a vertex and be joined to it, by the
+    // triangulation or by the point factory, instead of becoming a vertex itself: 1e-8, widened
+    // to four units in the last place of the coordinates' magnitude far from the origin.
+    static double joinDistance(double magnitude);
+
+    // The points of a set without regions that tin, made of it, leaves out: those that are no
+    // vertex of it and stand farther than joinDistance from every vertex. A plain conversion
+    // leaves out none (the hull holds every point exactly, and a point on its outline cuts it);
+    // a set with regions leaves out what lies outside them by design, and gives none here.
+    // In the set's order. Cost: linear in the points and vertices, and a sort of the vertices'
+    // positions only when some point is not a vertex.
+    static std::vector<std::shared_ptr<core::Point>> pointsLeftOut(core::PointSet const& set, core::Tin const& tin);
 
     // ---- Simplification ----
 

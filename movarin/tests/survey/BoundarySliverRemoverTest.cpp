@@ -140,6 +140,53 @@ TEST(BoundarySliverRemoverTest, FanIsPeeledOneSliverPerPass)
     EXPECT_TRUE(BoundarySliverRemover::removeSlivers(empty).empty());
 }
 
+TEST(BoundarySliverRemoverTest, KeptPointsStayWhereAllTheirTrianglesAreSlivers)
+{
+    // The thin triangle under the fat one is all its corner S has: kept, S stays with it; not
+    // kept, it goes as before.
+    ThinUnderBase p;
+    tin::core::Tin tin;
+    const auto fat = tin.addTriangle(p.a, p.b, p.c);
+    const auto thin = tin.addTriangle(p.a, p.s, p.b);
+    const auto keepS = [&p](const PointPtr& q) { return q == p.s; };
+    EXPECT_EQ(BoundarySliverRemover::removeSlivers(tin, keepS), Passes({0}));
+    EXPECT_TRUE(tin.containsTriangle(thin));
+    const auto keepA = [&p](const PointPtr& q) { return q == p.a; };
+    EXPECT_EQ(BoundarySliverRemover::removeSlivers(tin, keepA), Passes({1, 0}));
+    EXPECT_FALSE(tin.containsTriangle(thin));
+    EXPECT_TRUE(tin.containsTriangle(fat));
+
+    // The fan open at both ends, every rim point kept: each is held by slivers only (the two
+    // ends and, once those went, the next), so the whole fan stays, in any order of triangles.
+    const PointPtr v = at(0.0, 0.0);
+    std::vector<PointPtr> rim;
+    for (int k = 0; k <= 5; ++k) {
+        rim.push_back(polar(100.0, 0.5 * k));
+    }
+    for (const bool reversed : {false, true}) {
+        tin::core::Tin open;
+        for (int k = 0; k < 5; ++k) {
+            const int i = reversed ? 4 - k : k;
+            open.addTriangle(v, rim[i], rim[i + 1]);
+        }
+        EXPECT_EQ(BoundarySliverRemover::removeSlivers(open, [](const PointPtr&) { return true; }),
+                  Passes({0}));
+        EXPECT_EQ(open.allTriangles().size(), 5u);
+    }
+
+    // Only the middle rim point kept: the fan is peeled from both ends, two slivers a pass,
+    // until the last sliver the point has is the only one left.
+    tin::core::Tin middle;
+    for (int k = 0; k < 5; ++k) {
+        middle.addTriangle(v, rim[k], rim[k + 1]);
+    }
+    EXPECT_EQ(BoundarySliverRemover::removeSlivers(middle, [&rim](const PointPtr& q) { return q == rim[2]; }),
+              Passes({2, 2, 0}));
+    ASSERT_EQ(middle.allTriangles().size(), 1u);
+    const auto& last = *middle.allTriangles().begin();
+    EXPECT_TRUE(last->point(0) == rim[2] || last->point(1) == rim[2] || last->point(2) == rim[2]);
+}
+
 /// The rule as stated, for comparison: each pass collects `outerEdges` anew, examines every
 /// triangle, then removes the marked ones; until a pass removes nothing.
 Passes removeSliversByFullScans(tin::core::Tin& tin)

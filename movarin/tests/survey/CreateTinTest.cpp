@@ -15,6 +15,7 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/io/TpoPointSetImporter.h"
 #include "orlin/util/PointSetToTin.h"
+#include "orlin/testsupport/SurveyPointsOracle.h"
 
 #include <guimisc/UserDialogScript.h>
 #include <trianglecui/TriangleProcessError.h>
@@ -35,6 +36,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -595,6 +597,131 @@ TEST_F(CreateTinTest, MainViewIsPaintedOnceUnderTheWaitCursor)
     // The picture shows the TIN: its middle is no longer the empty view's background.
     EXPECT_NE(scene().grab().pixelColor(view()->conv(QPointF(3.5, 3.5)).toPoint()),
               QColor(Qt::darkGray));
+}
+
+/// The survey tests' own fixture for sets made elsewhere: the item's points replaced by these.
+class CreateTinSurveyPointsTest : public CreateTinTest {
+protected:
+    void replacePoints(const std::vector<PointPtr>& points)
+    {
+        for (const PointPtr& p : set()->allPoints()) {
+            set()->removePoint(p);
+        }
+        for (const PointPtr& p : points) {
+            set()->addPoint(p);
+        }
+    }
+    /// "Create TIN" through its own action; the boxes it showed.
+    std::vector<UserDialogScript::Record> trigger(QMessageBox::StandardButton answer)
+    {
+        UserDialogScript script;
+        script.answer(answer);
+        controller()->createTinAction()->trigger();
+        return script.records();
+    }
+    /// Made plainly: only the question shows, every point is a vertex (or within the join
+    /// distance of one) and every triangle turns counter-clockwise, in rationals.
+    void expectEveryPointAVertex(const std::vector<PointPtr>& points, const std::string& what)
+    {
+        replacePoints(points);
+        EXPECT_EQ(trigger(QMessageBox::No).size(), 1u) << what;
+        const tin::core::Tin* tin = tinItem()->tin();
+        ASSERT_NE(tin, nullptr);
+        ASSERT_FALSE(tin->empty()) << what;
+        EXPECT_EQ(surveytest::clockwiseOrFlat(*tin), 0u) << what;
+        EXPECT_TRUE(surveytest::pointsNotKept(points, *tin, 1e-8).empty()) << what;
+    }
+};
+
+TEST_F(CreateTinSurveyPointsTest, PointsARoundingOffAStraightEdgeAreAllVerticesOfTheTin)
+{
+    // Points a rounding off their line make slivers along the outline; a sliver that is all a
+    // survey point has left stays, with the point.
+    const int signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    unsigned seed = 3;
+    for (double offset : {0.0, 100.0, 674500.0}) {
+        for (const auto& sign : signs) {
+            for (const auto& step : {std::pair<double, double>{1.3, 0.1}, {0.4, 1.6}}) {
+                expectEveryPointAVertex(
+                    surveytest::stakedEdge(offset, sign[0], sign[1], step.first, step.second, seed++),
+                    "staked at " + std::to_string(offset) + ", " + std::to_string(seed));
+            }
+        }
+        expectEveryPointAVertex(surveytest::pointsOn135DegreeLine(offset),
+                                "135 degrees at " + std::to_string(offset));
+    }
+
+    // Twenty points on y = 0 and one 3e-10 above the tenth: every triangle is a sliver, and
+    // all of them stay.
+    std::vector<PointPtr> line;
+    for (int i = 0; i < 20; ++i) {
+        line.push_back(std::make_shared<tin::core::Point>(i, 0.0, 5.0 + 0.05 * i));
+    }
+    line.push_back(std::make_shared<tin::core::Point>(9.8, 3e-10, 4.0));
+    expectEveryPointAVertex(line, "near-collinear");
+    EXPECT_EQ(verticesOf(*tinItem()->tin()).size(), 21u);
+
+    // Refined: made with every point, or refused with the reason in the error box.
+    const std::vector<UserDialogScript::Record> boxes = trigger(QMessageBox::Yes);
+    if (boxes.size() == 2u) {
+        EXPECT_EQ(boxes[1].kind, Kind::Critical);
+        EXPECT_FALSE(boxes[1].text.isEmpty());
+    } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(surveytest::clockwiseOrFlat(*tinItem()->tin()), 0u);
+        EXPECT_TRUE(surveytest::pointsNotKept(line, *tinItem()->tin(), 1e-8).empty());
+    }
+}
+
+TEST_F(CreateTinSurveyPointsTest, PointsTheTinLeavesOutAreNamedInAWarning)
+{
+    // A triangulation that loses two points of the grid (the TIN of the others): the TIN is
+    // stored and the warning names how many, why and where.
+    addGrid();
+    const PointPtr lost = add(3.5, 7.0, 12.25);
+    const PointPtr joined = add(2.0 + 5e-9, 0.0, 2.5); // another object than the grid point
+    const PointPtr second = add(8.0, 3.5, 6.5);
+    TriangulationSeam seam([&](const tin::core::PointSet& points, bool refined) {
+        tin::core::PointSet fewer(points);
+        fewer.removePoint(lost);
+        fewer.removePoint(joined);
+        fewer.removePoint(second);
+        return tin::util::PointSetToTin::convertCleanPointSet(fewer, false, refined);
+    });
+    const std::vector<UserDialogScript::Record> boxes = trigger(QMessageBox::No);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, Kind::Warning);
+    EXPECT_EQ(boxes[1].title, "Warning");
+    EXPECT_TRUE(boxes[1].text.startsWith("The TIN leaves out 2 of the 67 points: no triangle reaches "
+                                         "them and no vertex stands within 1e-08 m of them"))
+        << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains("\n(3.500, 7.000, 12.250)"));
+    EXPECT_TRUE(boxes[1].text.contains("\n(8.000, 3.500, 6.500)"));
+    EXPECT_FALSE(boxes[1].text.contains("(2.000, 0.000"));
+    ASSERT_NE(tinItem()->tin(), nullptr);
+    EXPECT_FALSE(tinItem()->tin()->empty());
+    EXPECT_EQ(undoStack()->count(), 1);
+
+    // Fourteen lost (the grid's inner rows y = 3 and 4 as well): ten listed, then how many more.
+    TriangulationSeam dropsARow([&](const tin::core::PointSet& points, bool refined) {
+        tin::core::PointSet fewer(points);
+        std::size_t dropped = 0;
+        for (const PointPtr& p : points.allPoints()) {
+            if (p->x() > 0.5 && p->x() < 6.5 && std::fabs(p->y() - 3.5) < 1.0 && dropped < 12) {
+                fewer.removePoint(p);
+                ++dropped;
+            }
+        }
+        fewer.removePoint(lost);
+        fewer.removePoint(second);
+        return tin::util::PointSetToTin::convertCleanPointSet(fewer, false, refined);
+    });
+    const std::vector<UserDialogScript::Record> more = trigger(QMessageBox::No);
+    ASSERT_EQ(more.size(), 2u);
+    const QStringList lines = more[1].text.split('\n');
+    EXPECT_TRUE(lines.front().startsWith("The TIN leaves out 14 of the 67 points")) << lines.front().toStdString();
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.back(), "and 4 more.");
 }
 
 } // namespace
