@@ -330,19 +330,20 @@ TEST_F(CreateTinTest, PointsWithinRoundingOfOneLineMakeNoTinPlainOrRefined)
 // corners' orientation, exact on these binary fractions, and the smallest angle from atan2.
 // Create TIN says that the slivers were removed, not that the points lie on one line; a
 // triangle 2 m high (its angles 2.3 degrees) stays.
-TEST_F(CreateTinTest, PointsWhoseEveryTriangleIsASliverAreNotSaidToLieOnOneLine)
+TEST_F(CreateTinTest, PointsWhoseEveryTriangleIsASliverKeepThemAndAreNotSaidToLieOnOneLine)
 {
+    // Strips whose every triangle has an angle under one degree at the outline: the sliver
+    // removal would take all of them, and every survey height with them. The slivers stay,
+    // every point is a vertex, and nothing is said but the question.
     using Plan = std::array<double, 2>;
     const std::vector<std::vector<Plan>> sets{{{0.0, 0.0}, {200.0, 0.0}, {200.0, 1.0}, {0.0, 1.0}},
                                               {{0.0, 0.0}, {100.0, 0.0}, {50.0, 0.5}},
                                               {{0.0, 0.0}, {100.0, 0.0}, {50.0, 2.0}}};
     for (const std::vector<Plan>& points : sets) {
-        const double height = points.back()[1];
-        SCOPED_TRACE("height " + std::to_string(height));
+        SCOPED_TRACE("points " + std::to_string(points.size()) + ", height " + std::to_string(points.back()[1]));
         // Not on one line: the first three corners turn (exact: small binary fractions).
         const Plan &a = points[0], &b = points[1], &c = points[2];
         ASSERT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0);
-        const double smallest = std::atan2(height, points.size() == 4 ? 200.0 : 50.0) * 180.0 / M_PI;
 
         for (const auto& [x, y] : points) {
             add(x, y, 3.0);
@@ -351,18 +352,11 @@ TEST_F(CreateTinTest, PointsWhoseEveryTriangleIsASliverAreNotSaidToLieOnOneLine)
         script.answer(QMessageBox::No);
         controller()->createTinAction()->trigger();
         ASSERT_NE(tinItem()->tin(), nullptr);
-        const auto& records = script.records();
-        if (smallest < 1.0) {
-            ASSERT_EQ(records.size(), 2u);
-            EXPECT_EQ(records[1].kind, Kind::Warning);
-            EXPECT_EQ(records[1].title, "Warning");
-            EXPECT_EQ(records[1].text, "Every triangle of the points has an angle under one degree at the outline "
-                                       "and was removed as a sliver: they make no TIN.");
-            EXPECT_TRUE(tinItem()->tin()->empty());
-            EXPECT_EQ(tinItem()->browserItem()->text(), "TIN (no data)");
-        } else {
-            EXPECT_EQ(records.size(), 1u);
-            EXPECT_EQ(tinItem()->tin()->allTriangles().size(), 1u);
+        EXPECT_EQ(script.records().size(), 1u) << "a warning after the question";
+        const tin::core::Tin& tin = *tinItem()->tin();
+        EXPECT_EQ(tin.allTriangles().size(), points.size() - 2);
+        for (const PointPtr& p : set()->allPoints()) {
+            EXPECT_FALSE(tin.findTriangleFromPoint(p).empty()) << "a survey point is in no triangle";
         }
         EXPECT_EQ(undoStack()->text(undoStack()->count() - 1), "Create TIN");
         for (const PointPtr& p : set()->allPoints()) {
