@@ -12,6 +12,8 @@
 #include "orlin/core/Tin.h"
 #include "orlin/core/Triangle.h"
 #include "orlin/util/PlanOverlapCheck.h"
+#include "orlin/util/SnapGeometry.h"
+#include "orlin/util/VertexSnapping.h"
 #include "sedrun/TinFromMoldPathCreator.h"
 
 #include <geos/algorithm/Orientation.h>
@@ -137,6 +139,14 @@ std::vector<Segment> closedSide(const std::vector<QPointF>& side)
     appendChain(ring, side);
     ring.push_back({side.back(), side.front()});
     return ring;
+}
+
+/// Whether the triangle stands under 1 mm high over its longest side in plan
+/// (`VertexSnapping::NEAR`): merged, it would leave a sliver that no edit may leave.
+bool isSliver(const tin::core::Triangle& t)
+{
+    return tin::util::SnapGeometry::heightOf(*t.point(0), *t.point(1), *t.point(2))
+           < tin::util::VertexSnapping::NEAR;
 }
 
 void requireKnown(mold::core::Mold::EditType editType)
@@ -430,7 +440,8 @@ bool MoldItem::liesFlat(const tin::core::Tin& sweep)
     std::map<std::pair<const tin::core::Point*, const tin::core::Point*>, const tin::core::Point*> across;
     for (const auto& t : sweep.allTriangles()) {
         if (Orientation::index(plan(*t->point(0)), plan(*t->point(1)), plan(*t->point(2)))
-            == Orientation::COLLINEAR) {
+                == Orientation::COLLINEAR
+            || isSliver(*t)) {
             return false;
         }
         for (int k = 0; k < 3; ++k) {

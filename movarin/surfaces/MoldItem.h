@@ -145,7 +145,9 @@ public:
     /// which runs straight on through such a vertex, shows no fold in its outline.
     bool hasSimpleOutline(const std::vector<tin::core::Point>& path, bool closed) const;
 
-    /// Whether a swept TIN lies over the plan once: every triangle has an area in plan, the
+    /// Whether a swept TIN lies over the plan once: every triangle has an area in plan (and
+    /// stands 1 mm high or more over its longest side, `tin::util::VertexSnapping::NEAR`:
+    /// merged, a thinner one would be a sliver that no edit may leave), the
     /// two triangles at each side they share lie on either side of it, no side has three, and
     /// no two triangles overlap in plan nor does one stand vertical
     /// (`tin::util::PlanOverlapCheck`). Sides and triangles are told by their point objects

@@ -30,6 +30,8 @@ struct ExactPlanFold {
     std::size_t flat = 0;
     /// Pairs of triangles with an area whose interiors share area in plan.
     std::size_t overlapping = 0;
+    /// Triangles with an area but under 1 mm high over their longest side in plan.
+    std::size_t slivers = 0;
 
     bool folds() const { return flat > 0 || overlapping > 0; }
 
@@ -59,6 +61,14 @@ struct ExactPlanFold {
                 ++verdict.flat;
                 continue;
             }
+            // (twice the area)^2 < (1 mm)^2 (longest side)^2.
+            const Exact twice = (f.x[1] - f.x[0]) * (f.y[2] - f.y[0]) - (f.y[1] - f.y[0]) * (f.x[2] - f.x[0]);
+            Exact longest = 0;
+            for (int k = 0; k < 3; ++k) {
+                const Exact dx = f.x[(k + 1) % 3] - f.x[k], dy = f.y[(k + 1) % 3] - f.y[k];
+                longest = std::max(longest, Exact(dx * dx + dy * dy));
+            }
+            verdict.slivers += twice * twice < Exact(1, 1000000) * longest ? 1 : 0;
             if (sense < 0) {
                 std::swap(f.x[1], f.x[2]);
                 std::swap(f.y[1], f.y[2]);

@@ -182,6 +182,8 @@ struct SweepVerdict {
     bool built = false;
     bool surfaceFolds = false;
     bool extendedFolds = false;
+    /// Either holds a triangle under 1 mm high in plan.
+    bool slivers = false;
     bool folds() const { return surfaceFolds || extendedFolds; }
 };
 
@@ -196,8 +198,11 @@ SweepVerdict judgeSweep(const MoldItem& mold, const std::vector<Point>& path)
     const std::unique_ptr<tin::core::Tin> wider = GeoEditSurfaceItem::extendedMold(mold)->createTin(extended, false, ends);
     SweepVerdict verdict;
     verdict.built = surface && wider;
-    verdict.surfaceFolds = surface && ExactPlanFold::of(*surface).folds();
-    verdict.extendedFolds = wider && ExactPlanFold::of(*wider).folds();
+    const ExactPlanFold own = surface ? ExactPlanFold::of(*surface) : ExactPlanFold();
+    const ExactPlanFold extension = wider ? ExactPlanFold::of(*wider) : ExactPlanFold();
+    verdict.surfaceFolds = own.folds();
+    verdict.extendedFolds = extension.folds();
+    verdict.slivers = own.slivers > 0 || extension.slivers > 0;
     return verdict;
 }
 
@@ -234,7 +239,23 @@ TEST_F(GeoEditSurfaceItemTest, ASweepThatFoldsAtABendWithASimpleOutlineIsNoSurfa
 
 // Random open paths of 2 to 5 points on a quarter-metre grid, mostly short legs, over the
 // default molds of both groups: the group makes a surface exactly when the outline is simple,
-// both TINs are built and neither folds by the exact oracle.
+// both TINs are built and neither folds nor holds a sliver by the exact oracle.
+// At a bend whose setback sections come to lie nearly on one line, the extended sweep holds a
+// triangle 0.17 mm high: merged, it was a sliver of the edited TIN. Such a sweep is no surface.
+TEST_F(GeoEditSurfaceItemTest, ASweepHoldingATriangleUnderAMillimetreHighIsNoSurface)
+{
+    const MoldItem* slope = defaultMold(*group(), QStringLiteral("Slope 2(Add)"));
+    ASSERT_NE(slope, nullptr);
+    const std::vector<Point> path = pathOf({{29.75, 59}, {21.75, 70.75}, {32.75, 76.5}, {26.75, 85}});
+    ASSERT_TRUE(slope->hasSimpleOutline(path, false));
+    const SweepVerdict sweep = judgeSweep(*slope, path);
+    ASSERT_TRUE(sweep.built);
+    EXPECT_FALSE(sweep.folds());
+    EXPECT_TRUE(sweep.slivers);
+    EXPECT_EQ(group()->createGeoEditSurfaceItem({}, path, *slope), nullptr);
+    EXPECT_TRUE(group()->childItems().empty());
+}
+
 TEST_F(GeoEditSurfaceItemTest, RandomSweepsAreKeptExactlyWhenNeitherTinFoldsByAnExactOracle)
 {
     std::vector<const MoldItem*> molds;
@@ -260,7 +281,7 @@ TEST_F(GeoEditSurfaceItemTest, RandomSweepsAreKeptExactlyWhenNeitherTinFoldsByAn
         const SweepVerdict sweep = judgeSweep(mold, path);
         const std::unique_ptr<GeoEditSurfaceItem> surface{group()->createGeoEditSurfaceItem({}, path, mold)};
         SCOPED_TRACE(::testing::Message() << "run " << run << ", " << mold.name().toStdString());
-        EXPECT_EQ(surface != nullptr, simple && sweep.built && !sweep.folds());
+        EXPECT_EQ(surface != nullptr, simple && sweep.built && !sweep.folds() && !sweep.slivers);
         kept += surface ? 1 : 0;
         crossing += simple ? 0 : 1;
         if (simple && sweep.built) {
