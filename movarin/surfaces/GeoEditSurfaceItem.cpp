@@ -184,7 +184,6 @@ void GeoEditSurfaceItem::buildTins()
         m_valid = false;
         return;
     }
-    m_valid = moldItem.hasSimpleOutline(m_path, m_closed);
     m_tin = moldItem.createTin(m_path, m_closed, {});
     const std::vector<tin::core::Point> extended = extendedPath(m_path, moldItem, m_closed);
     // The path's own ends inside a prolonged path are no corners of its sweep.
@@ -193,6 +192,10 @@ void GeoEditSurfaceItem::buildTins()
         ends = {1, extended.size() - 2};
     }
     m_extendedTin = extendedMold(moldItem)->createTin(extended, m_closed, ends);
+    // A sweep that folds over itself is as unfit as one whose outline crosses itself; a TIN
+    // that was not built is the caller's other refusal.
+    m_valid = moldItem.hasSimpleOutline(m_path, m_closed) && (!m_tin || MoldItem::liesFlat(*m_tin))
+              && (!m_extendedTin || MoldItem::liesFlat(*m_extendedTin));
 }
 
 std::vector<tin::core::Point> GeoEditSurfaceItem::extendedPath(const std::vector<tin::core::Point>& path,

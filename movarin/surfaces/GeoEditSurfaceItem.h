@@ -76,7 +76,9 @@ public:
     const mold::core::Mold& mold() const;
     /// Takes the mold's name and a copy of the mold.
     void setMold(const QString& moldName, const mold::core::Mold& mold);
-    /// Whether the mold fits the path (the sweep's outline does not cross itself).
+    /// Whether the mold fits the path: the sweep's outline does not cross itself, and the
+    /// surface and extended TINs that were built lie over the plan once
+    /// (`MoldItem::liesFlat`).
     bool isValid() const;
     /// The swept surface, or null.
     tin::core::Tin* tin() const;

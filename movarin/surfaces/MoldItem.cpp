@@ -10,7 +10,14 @@
 #include "orlin/core/Point.h"
 #include "orlin/core/Polygon.h"
 #include "orlin/core/Tin.h"
+#include "orlin/core/Triangle.h"
+#include "orlin/util/PlanOverlapCheck.h"
+#include "orlin/util/SnapGeometry.h"
+#include "orlin/util/VertexSnapping.h"
 #include "sedrun/TinFromMoldPathCreator.h"
+
+#include <geos/algorithm/Orientation.h>
+#include <geos/geom/Coordinate.h>
 
 #include <guimisc/StringSupport.h>
 #include <mold/io/MoldExporter.h>
@@ -20,7 +27,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace varnel {
 
@@ -130,6 +139,14 @@ std::vector<Segment> closedSide(const std::vector<QPointF>& side)
     appendChain(ring, side);
     ring.push_back({side.back(), side.front()});
     return ring;
+}
+
+/// Whether the triangle stands under 1 mm high over its longest side in plan
+/// (`VertexSnapping::NEAR`): merged, it would leave a sliver that no edit may leave.
+bool isSliver(const tin::core::Triangle& t)
+{
+    return tin::util::SnapGeometry::heightOf(*t.point(0), *t.point(1), *t.point(2))
+           < tin::util::VertexSnapping::NEAR;
 }
 
 void requireKnown(mold::core::Mold::EditType editType)
@@ -413,6 +430,40 @@ bool MoldItem::hasSimpleOutline(const std::vector<tin::core::Point>& path, bool 
         return !ringCrossesItself(openOutline(a, b));
     }
     return !ringCrossesItself(closedSide(a)) && !ringCrossesItself(closedSide(b));
+}
+
+bool MoldItem::liesFlat(const tin::core::Tin& sweep)
+{
+    using geos::algorithm::Orientation;
+    const auto plan = [](const tin::core::Point& p) { return geos::geom::Coordinate(p.x(), p.y()); };
+    // Each side met so far, by its ends' addresses, with the corner across it.
+    std::map<std::pair<const tin::core::Point*, const tin::core::Point*>, const tin::core::Point*> across;
+    for (const auto& t : sweep.allTriangles()) {
+        if (Orientation::index(plan(*t->point(0)), plan(*t->point(1)), plan(*t->point(2)))
+                == Orientation::COLLINEAR
+            || isSliver(*t)) {
+            return false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const tin::core::Point* a = t->point(k + 1).get();
+            const tin::core::Point* b = t->point(k + 2).get();
+            const tin::core::Point* c = t->point(k).get();
+            const auto [side, first] = across.emplace(std::minmax(a, b), c);
+            if (first) {
+                continue;
+            }
+            // Two triangles on one side of the side they share overlap there: the surface is
+            // turned over. A third on a side is a fold as well.
+            const tin::core::Point* other = side->second;
+            if (!other
+                || Orientation::index(plan(*a), plan(*b), plan(*c))
+                       == Orientation::index(plan(*a), plan(*b), plan(*other))) {
+                return false;
+            }
+            side->second = nullptr;
+        }
+    }
+    return tin::util::PlanOverlapCheck::find(sweep).fault == tin::util::PlanOverlapCheck::Fault::None;
 }
 
 void MoldItem::doLoadFromProjectMainFile(const QDomElement& element)

@@ -48,7 +48,8 @@ class MoldItemView;
 ///
 /// Sweeping: `createTin` and `hasSimpleOutline` place the mold along a 3-D path through
 /// sedrun's `TinFromMoldPathCreator`; each call rebuilds the sweep, O(c^2 + s m) for c corners,
-/// s sections and m mold points, and `hasSimpleOutline` adds O(s^2) segment tests.
+/// s sections and m mold points, and `hasSimpleOutline` adds O(s^2) segment tests. A surface
+/// is made only of a sweep whose outline is simple and whose TINs lie flat (`liesFlat`).
 class MoldItem : public mvc::proj::ProjectItem {
     Q_OBJECT
 public:
@@ -143,6 +144,20 @@ public:
     /// sweep's `doublesBack`): the surface would fold over itself there, though the sweep,
     /// which runs straight on through such a vertex, shows no fold in its outline.
     bool hasSimpleOutline(const std::vector<tin::core::Point>& path, bool closed) const;
+
+    /// Whether a swept TIN lies over the plan once: every triangle has an area in plan (and
+    /// stands 1 mm high or more over its longest side, `tin::util::VertexSnapping::NEAR`:
+    /// merged, a thinner one would be a sliver that no edit may leave), the
+    /// two triangles at each side they share lie on either side of it, no side has three, and
+    /// no two triangles overlap in plan nor does one stand vertical
+    /// (`tin::util::PlanOverlapCheck`). Sides and triangles are told by their point objects
+    /// (the sweep interns its points); the turns are GEOS's robust orientation tests, so a turn
+    /// lost in rounding counts as none. At a sharp bend consecutive sections can twist past
+    /// each other while the outline stays simple: triangles there turn over and the surface
+    /// folds, and such a sweep is refused as one whose outline crosses itself; so is a mold
+    /// that hangs over or has a vertical wall. An empty TIN lies flat. Cost: O(n log n) in the
+    /// n triangles for a sweep of ordinary shape.
+    static bool liesFlat(const tin::core::Tin& sweep);
 
     /// The mold editor of the item, made on first call and owned by the item.
     MoldItemController* controller();

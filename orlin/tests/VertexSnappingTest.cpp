@@ -996,3 +996,39 @@ TEST(VertexSnappingTest, VertexIsLookedAtAgainOnceTheSideItWasBesideIsGone)
     EXPECT_EQ(left.front().vertex, p.get());
     EXPECT_EQ(std::set<Point const*>({left.front().a, left.front().b}), (std::set<Point const*>{q.get(), x1.get()}));
 }
+
+TEST(VertexSnappingTest, KeptVertexThatNoAddedTriangleHoldsIsSeenBesideNewSidesBeyondAFan)
+{
+    // The edit fills a, g, e, f, h anew: a thin fan at e, its sides e - a and e - h passing v
+    // 0.99 mm and 0.86 mm away. v, 13 mm from e, belongs to kept triangles only (e, v, f among
+    // them). The snapping looks at v through its kept neighbours: the pair is mended or counted.
+    PointPtr const a = at(-10, 0), g = at(-5, -5), e = at(0, 0), f = at(-3, 0.1), h = at(-10, 0.1);
+    PointPtr const c = at(-5, -1), t = at(-5, 5), v = at(-0.013, 0.00099);
+    Tin tin;
+    std::vector<TrianglePtr> removed;
+    for (auto const& r : {std::array<PointPtr, 3>{a, g, c}, {g, e, c}, {e, f, c}, {f, h, c}, {h, a, c}}) {
+        removed.push_back(tin.addTriangle(r[0], r[1], r[2]));
+    }
+    for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}}) {
+        tin.addTriangle(k[0], k[1], k[2]);
+    }
+    ASSERT_TRUE(allCounterClockwise(tin));
+    VertexSnapping::Change change = replacing(removed, {{a, g, e}, {e, h, a}, {h, e, f}});
+    // Unmended, v lies beside the new sides e - a and e - h.
+    std::size_t besideNew = 0;
+    for (BesidePair const& p : besidePairs(applied(tin, change))) {
+        besideNew += p.vertex == v.get() && (p.a == a.get() || p.b == a.get() || p.a == h.get() || p.b == h.get()) ? 1 : 0;
+    }
+    ASSERT_EQ(besideNew, 2u);
+
+    double const area = planArea(applied(tin, change));
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    Tin const after = applied(tin, change);
+    EXPECT_NEAR(planArea(after), area, 1e-9);
+    EXPECT_TRUE(allCounterClockwise(after));
+    std::size_t left = 0;
+    for (BesidePair const& p : besidePairs(after)) {
+        left += p.vertex == v.get() ? 1 : 0;
+    }
+    EXPECT_TRUE(left == 0 || outcome.refusedSides > 0) << left << " sides beside v, none counted";
+}

@@ -90,7 +90,8 @@ void SnapSidePass::run()
 // The nearest side within NEAR of vertex v, where v or the side is one the edit brings,
 // but for a vertex and a side of one TIN: the sides opposite v in its added triangles, and
 // those of the added triangles at its neighbours (a side beyond a thin fan at a neighbour
-// may pass v closer than the triangles v is a corner of).
+// may pass v closer than the triangles v is a corner of); a kept vertex that no added
+// triangle holds has its neighbours in the kept triangles.
 bool SnapSidePass::besideOf(std::uint32_t v, Beside* found)
 {
     PointPtr const p = m_view.vertex(v).point;
@@ -142,6 +143,21 @@ bool SnapSidePass::besideOf(std::uint32_t v, Beside* found)
         for (Point const* q : {t.point(k + 1).get(), t.point(k + 2).get()}) {
             if (std::find(neighbours.begin(), neighbours.end(), q) == neighbours.end()) {
                 neighbours.push_back(q);
+            }
+        }
+    }
+    // A kept vertex beside the edit that no added triangle holds: its neighbours in the
+    // kept triangles of the TIN, beyond which a thin fan of the edit may pass it.
+    if (own.empty()) {
+        for (auto const& t : m_view.tin().findTriangleFromPoint(p)) {
+            if (m_view.isRemoved(t.get())) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                Point const* q = t->point(k).get();
+                if (q != p.get() && std::find(neighbours.begin(), neighbours.end(), q) == neighbours.end()) {
+                    neighbours.push_back(q);
+                }
             }
         }
     }

@@ -22,7 +22,8 @@ class SnapVertexPass;
 //
 // The sides looked at for a vertex: those opposite it in its added triangles, and those of the
 // added triangles at its neighbours (a side beyond a thin fan at a neighbour can pass a vertex
-// closer than the sides opposite it); the nearest counts, seen as in a triangle (vertex, a, b):
+// closer than the sides opposite it), a kept vertex that no added triangle holds taking its
+// neighbours from its kept triangles; the nearest counts, seen as in a triangle (vertex, a, b):
 // the vertex to the left of a - b. A vertex whose foot lies within NEAR of an end is that end's
 // pair and the two are snapped as one (SnapVertexPass::moveOnto) where they can be; it is let be
 // as any vertex beside a side, or where both are of the edit's own TIN (two vertices the TIN

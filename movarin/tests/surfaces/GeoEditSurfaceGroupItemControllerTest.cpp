@@ -352,6 +352,29 @@ TEST_F(GroupControllerTest, APathTurningBackOnItselfIsRefusedAndTheTinStaysWhole
     EXPECT_EQ(TinWholeness::of(edited()).faultsAgainst(whole), "");
 }
 
+TEST_F(GroupControllerTest, APathWhoseSurfaceFoldsAtASharpBendIsRefusedLikeACrossingOutline)
+{
+    // The sections twist past each other at the bends while the outline stays simple; merged,
+    // the folded surface put overlapping triangles into the edited TIN.
+    const TinWholeness whole = TinWholeness::of(base());
+    const Identities before = identities(edited());
+    pickMold("Slope 1 (Add)");
+    startPathTool();
+    for (const std::vector<QPointF>& path : foldingPaths()) {
+        expectPathRefused(path, before);
+        EXPECT_TRUE(isPathTool());
+        EXPECT_TRUE(tool()->points().empty());
+    }
+    EXPECT_EQ(TinWholeness::of(edited()).faultsAgainst(whole), "");
+
+    // The first path without its last, folding leg is made.
+    std::vector<QPointF> unfolded = foldingPaths()[0];
+    unfolded.pop_back();
+    drawPath(unfolded);
+    EXPECT_EQ(group()->childItems().size(), 1u);
+    EXPECT_EQ(TinWholeness::of(edited()).faultsAgainst(whole), "");
+}
+
 TEST_F(GroupControllerTest, UndoAndRedoGiveBackTheVeryTrianglesOfEveryStep)
 {
     int changes = 0;

@@ -304,6 +304,32 @@ TEST_F(SurfaceControllerTest, FailedAppliesRollBackEverything)
     }
 }
 
+TEST_F(SurfaceControllerTest, ADragThatFoldsTheSurfaceAtASharpBendIsRolledBack)
+{
+    // The last vertex dragged to (27, 18): the sections twist past each other at the bend
+    // before it while the outline stays simple. Refused at once, and on "Apply Edit".
+    std::vector<QPointF> path = foldingPaths()[0];
+    const QPointF folding = path.back();
+    path.back() = QPointF(36, 4);
+    GeoEditSurfaceItem* surface = addSurface("Slope 1 (Add)", path);
+    select(surface);
+    expectRefusedDrag(surface, 36, 4, folding.x() - 36, folding.y() - 4, "Invalid Tin shape.");
+
+    setBatchApply(surface, true);
+    const SurfaceState before = stateOf(surface);
+    {
+        guimisc::UserDialogScript script;
+        dragBy(36, 4, folding.x() - 36, folding.y() - 4);
+        EXPECT_TRUE(script.messageBoxes().empty());
+        trigger(surface, Action::ApplyEditAction);
+        expectBox(script, "Warning", "Invalid Tin shape.");
+    }
+    EXPECT_EQ(stateOf(surface), before);
+    EXPECT_EQ(std::get<0>(pendingOf(surface).path.back()), folding.x());
+    trigger(surface, Action::RevertEditAction);
+    EXPECT_EQ(pendingOf(surface), before);
+}
+
 TEST_F(SurfaceControllerTest, AnEditThatBuildsNoExtendedTinFailsAndRollsBack)
 {
     // A triangular ring of 20 m sides holds the convex mold but not its extended one, which is

@@ -3,14 +3,15 @@
 // flat terrain: the mold's cross section above or below ground times the path's length; the
 // triangle objects put in and taken out against the edited TIN before and after; the
 // extension of path and mold by their rules.
+#include "ExactPlanFold.h"
 #include "SurfacesTestSupport.h"
-
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <tuple>
+#include <unordered_set>
 
 namespace varnel::test {
 namespace {
@@ -160,6 +161,142 @@ TEST_F(GeoEditSurfaceItemTest, DegeneratePathsAndMoldsGiveFiniteTinsOrNone)
     const MoldItem point({}, mold::core::Mold(mold::core::Mold::Add, {0.0}, {1.0}, 0.0, 0.0), nullptr);
     EXPECT_EQ(group()->createGeoEditSurfaceItem({}, levelPath(30.0, 70.0), point), nullptr);
     EXPECT_TRUE(group()->childItems().empty());
+}
+
+/// The default mold of that name.
+const MoldItem* defaultMold(const GeoEditSurfaceGroupItem& group, const QString& name)
+{
+    for (auto type : {mold::core::Mold::Add, mold::core::Mold::Subtract}) {
+        for (const MoldItem* m : group.moldsContainer()->group(type)->molds()) {
+            if (m->name() == name) {
+                return m;
+            }
+        }
+    }
+    return nullptr;
+}
+
+/// The surface and extended TINs of a sweep along an open path, built as a surface builds
+/// them: whether both were built, and which folds by the exact oracle.
+struct SweepVerdict {
+    bool built = false;
+    bool surfaceFolds = false;
+    bool extendedFolds = false;
+    /// Either holds a triangle under 1 mm high in plan.
+    bool slivers = false;
+    bool folds() const { return surfaceFolds || extendedFolds; }
+};
+
+SweepVerdict judgeSweep(const MoldItem& mold, const std::vector<Point>& path)
+{
+    const std::unique_ptr<tin::core::Tin> surface = mold.createTin(path, false, {});
+    const std::vector<Point> extended = GeoEditSurfaceItem::extendedPath(path, mold, false);
+    std::unordered_set<std::size_t> ends;
+    if (extended.size() == path.size() + 2) {
+        ends = {1, extended.size() - 2};
+    }
+    const std::unique_ptr<tin::core::Tin> wider = GeoEditSurfaceItem::extendedMold(mold)->createTin(extended, false, ends);
+    SweepVerdict verdict;
+    verdict.built = surface && wider;
+    const ExactPlanFold own = surface ? ExactPlanFold::of(*surface) : ExactPlanFold();
+    const ExactPlanFold extension = wider ? ExactPlanFold::of(*wider) : ExactPlanFold();
+    verdict.surfaceFolds = own.folds();
+    verdict.extendedFolds = extension.folds();
+    verdict.slivers = own.slivers > 0 || extension.slivers > 0;
+    return verdict;
+}
+
+std::vector<Point> pathOf(const std::vector<QPointF>& plan)
+{
+    std::vector<Point> path;
+    for (const QPointF& p : plan) {
+        path.emplace_back(p.x(), p.y(), 0.0);
+    }
+    return path;
+}
+
+// At a sharp bend the sections twist past each other while the outline stays simple: the
+// surface TIN has triangles turned over, overlapping the others. Such a sweep is no surface.
+TEST_F(GeoEditSurfaceItemTest, ASweepThatFoldsAtABendWithASimpleOutlineIsNoSurface)
+{
+    const MoldItem* slope = defaultMold(*group(), QStringLiteral("Slope 1 (Add)"));
+    ASSERT_NE(slope, nullptr);
+    for (const std::vector<QPointF>& plan : foldingPaths()) {
+        const std::vector<Point> path = pathOf(plan);
+        SCOPED_TRACE(::testing::Message() << "path from (" << plan[0].x() << ", " << plan[0].y() << ")");
+        ASSERT_TRUE(slope->hasSimpleOutline(path, false));
+        const std::unique_ptr<tin::core::Tin> surface = slope->createTin(path, false, {});
+        ASSERT_TRUE(surface);
+        const ExactPlanFold verdict = ExactPlanFold::of(*surface);
+        EXPECT_EQ(verdict.flat, 0u);
+        EXPECT_GT(verdict.overlapping, 0u);
+        EXPECT_FALSE(MoldItem::liesFlat(*surface));
+        EXPECT_EQ(group()->createGeoEditSurfaceItem({}, path, *slope), nullptr);
+    }
+    EXPECT_TRUE(group()->childItems().empty());
+    EXPECT_TRUE(MoldItem::liesFlat(tin::core::Tin()));
+}
+
+// Random open paths of 2 to 5 points on a quarter-metre grid, mostly short legs, over the
+// default molds of both groups: the group makes a surface exactly when the outline is simple,
+// both TINs are built and neither folds nor holds a sliver by the exact oracle.
+// At a bend whose setback sections come to lie nearly on one line, the extended sweep holds a
+// triangle 0.17 mm high: merged, it was a sliver of the edited TIN. Such a sweep is no surface.
+TEST_F(GeoEditSurfaceItemTest, ASweepHoldingATriangleUnderAMillimetreHighIsNoSurface)
+{
+    const MoldItem* slope = defaultMold(*group(), QStringLiteral("Slope 2(Add)"));
+    ASSERT_NE(slope, nullptr);
+    const std::vector<Point> path = pathOf({{29.75, 59}, {21.75, 70.75}, {32.75, 76.5}, {26.75, 85}});
+    ASSERT_TRUE(slope->hasSimpleOutline(path, false));
+    const SweepVerdict sweep = judgeSweep(*slope, path);
+    ASSERT_TRUE(sweep.built);
+    EXPECT_FALSE(sweep.folds());
+    EXPECT_TRUE(sweep.slivers);
+    EXPECT_EQ(group()->createGeoEditSurfaceItem({}, path, *slope), nullptr);
+    EXPECT_TRUE(group()->childItems().empty());
+}
+
+TEST_F(GeoEditSurfaceItemTest, RandomSweepsAreKeptExactlyWhenNeitherTinFoldsByAnExactOracle)
+{
+    std::vector<const MoldItem*> molds;
+    for (auto type : {mold::core::Mold::Add, mold::core::Mold::Subtract}) {
+        for (const MoldItem* m : group()->moldsContainer()->group(type)->molds()) {
+            molds.push_back(m);
+        }
+    }
+    std::mt19937 random(83);
+    const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    int kept = 0, crossing = 0, surfaceFolded = 0, extendedFolded = 0;
+    for (int run = 0; run < 3000; ++run) {
+        const MoldItem& mold = *molds[static_cast<std::size_t>(run) % molds.size()];
+        std::vector<Point> path;
+        int x = below(161), y = below(161);
+        for (int k = 2 + below(4); k > 0; --k) {
+            path.emplace_back(x / 4.0, y / 4.0, 0.0);
+            const int reach = below(3) == 0 ? 160 : 50;
+            x = std::clamp(x + below(2 * reach + 1) - reach, 0, 160);
+            y = std::clamp(y + below(2 * reach + 1) - reach, 0, 160);
+        }
+        const bool simple = mold.hasSimpleOutline(path, false);
+        const SweepVerdict sweep = judgeSweep(mold, path);
+        const std::unique_ptr<GeoEditSurfaceItem> surface{group()->createGeoEditSurfaceItem({}, path, mold)};
+        SCOPED_TRACE(::testing::Message() << "run " << run << ", " << mold.name().toStdString());
+        EXPECT_EQ(surface != nullptr, simple && sweep.built && !sweep.folds() && !sweep.slivers);
+        kept += surface ? 1 : 0;
+        crossing += simple ? 0 : 1;
+        if (simple && sweep.built) {
+            surfaceFolded += sweep.surfaceFolds ? 1 : 0;
+            extendedFolded += sweep.extendedFolds && !sweep.surfaceFolds ? 1 : 0;
+        }
+    }
+    EXPECT_GT(kept, 500);
+    EXPECT_GT(crossing, 50);
+    // Both checks are tried: sweeps with a simple outline whose surface TIN folds, and ones
+    // whose extended TIN alone does.
+    EXPECT_GT(surfaceFolded, 0);
+    EXPECT_GT(extendedFolded, 0);
+    RecordProperty("surfaceFolded", surfaceFolded);
+    RecordProperty("extendedFolded", extendedFolded);
 }
 
 TEST(GeoEditSurfaceExtension, PathIsProlongedSteeplyAndTheMoldsOuterSegmentsDoubled)

@@ -260,6 +260,34 @@ TEST_F(SurfacePathDialogTest, RefusedValuesAndRepeatedPositions)
     EXPECT_EQ(surface->path()[2].x(), 70.0);
 }
 
+// A path typed in the table along which the sweep folds at a sharp bend (its outline simple)
+// is refused as one whose outline crosses itself: one warning, and the surface, the edited
+// TIN and the undo stack stay as they were.
+TEST_F(SurfacePathDialogTest, ATypedPathWhoseSurfaceFoldsIsRolledBack)
+{
+    GeoEditSurfaceItem* surface = addSurface("Slope 1 (Add)", {{8, 3}, {14, 7}, {20, 11}, {26, 15}, {32, 19}});
+    select(surface);
+    for (const std::vector<QPointF>& path : foldingPaths()) {
+        const SurfaceState before = stateOf(surface);
+        const int entries = stack().count();
+        guimisc::UserDialogScript script;
+        editPath(surface, [&](Dialog* dialog) {
+            ASSERT_EQ(dialog->model()->rowCount(), static_cast<int>(path.size()));
+            for (int row = 0; row < dialog->model()->rowCount(); ++row) {
+                type(dialog, row, Model::X, QString::number(path[static_cast<std::size_t>(row)].x()));
+                type(dialog, row, Model::Y, QString::number(path[static_cast<std::size_t>(row)].y()));
+            }
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        ASSERT_EQ(script.messageBoxes().size(), 1u);
+        EXPECT_EQ(script.messageBoxes()[0].title, "Warning");
+        EXPECT_EQ(script.messageBoxes()[0].text, "Invalid Tin shape.");
+        EXPECT_EQ(stateOf(surface), before);
+        EXPECT_EQ(pendingOf(surface), before);
+        EXPECT_EQ(stack().count(), entries);
+    }
+}
+
 // Opening a cell's editor and leaving it unchanged writes nothing: the finer precision of
 // the cell stays, and with "Edit all columns" on the value is not copied into every row.
 TEST_F(SurfacePathDialogTest, AnEditorLeftUnchangedWritesNothing)

@@ -613,8 +613,10 @@ INSTANTIATE_TEST_SUITE_P(LongSeeds, SurfaceSequenceTest,
 // diagonal than the roundest, a vertex beside a side where a vertical step ended (at 120
 // steps), a crack along a grid line that a cut ended a rounding error beside, drawn along a
 // path that turned back on itself, a vertical step beside a second side of a fan once the nearer
-// one was mended, and a new side from an earlier edit's vertex passing another vertex of that
-// edit 1.25 mm away.
+// one was mended, a new side from an earlier edit's vertex passing another vertex of that
+// edit 1.25 mm away, a kept vertex that no added triangle held beside new sides beyond a thin
+// fan at its neighbour (unseen by the snapping), and a sliver 0.17 mm high that the extended
+// sweep held at a sharp bend (at 120 steps).
 INSTANTIATE_TEST_SUITE_P(
     FailedOnce, SurfaceSequenceTest,
     ::testing::Values(Batch{8, 1, 16}, Batch{9, 1, 16}, Batch{18, 1, 16}, Batch{26, 1, 16}, Batch{37, 1, 16},
@@ -628,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Batch{1979, 1, 40}, Batch{20441, 1, 40}, Batch{20793, 1, 40}, Batch{20858, 1, 40},
                       Batch{22877, 1, 40}, Batch{50611, 1, 40}, Batch{30029, 1, 120},
                       Batch{30091, 1, 120}, Batch{60046, 1, 120}, Batch{70015, 1, 40},
-                      Batch{70354, 1, 40}, Batch{70972, 1, 40}),
+                      Batch{70354, 1, 40}, Batch{70972, 1, 40}, Batch{200547, 1, 40}, Batch{300348, 1, 120}),
     batchName);
 
 } // namespace

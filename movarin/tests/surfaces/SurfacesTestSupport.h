@@ -38,6 +38,7 @@
 #include <guimisc/UserDialogScript.h>
 
 #include <QAction>
+#include <QPointF>
 #include <QRectF>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -117,6 +118,15 @@ inline TinChange putBack(const TrianglePtr& t)
     change.removed.addTriangle(t);
     change.added.addTriangle(t->point1(), t->point2(), t->point3());
     return change;
+}
+
+/// Open paths (x, y) along which "Slope 1 (Add)" twists past itself at a sharp bend while the
+/// outline of the sweep stays simple: the swept surface folds over itself.
+inline std::vector<std::vector<QPointF>> foldingPaths()
+{
+    return {{{8, 3}, {28, 16}, {11, 17}, {30, 1}, {27, 18}},
+            {{33, 29}, {5, 3}, {20, 4}, {0, 15}, {15, 28}},
+            {{36, 39}, {1, 36}, {39, 4}, {30, 17}, {6, 11}}};
 }
 
 /// Volumes between two TINs by the TIN modifier's cut and fill: `fill` where the second lies
