@@ -32,3 +32,19 @@ echo "Shuffled runs passed."
 if ctest -N -L xvfb | grep -q "Total Tests: [1-9]"; then
   xvfb-run -a ctest --output-on-failure -L xvfb
 fi
+# The core libraries and their tests once more for processors with fused multiply-add and AVX2
+# (-march=x86-64-v3, a second build folder beside the first), where a compiler fuses and
+# vectorises what it does not on the baseline: the exact decisions must give the same answers.
+# Only where this processor runs such code.
+core_tests=(yarbel_tests orlin_support_tests orlin_tests wendle_tests zelmo_tests sedrun_tests tolvar_tests)
+if grep -qw fma /proc/cpuinfo && grep -qw avx2 /proc/cpuinfo; then
+  v3="${build}-v3"
+  cmake -S "$root" -B "$v3" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-march=x86-64-v3 \
+    -DMOVARIN_BUILD_BENCH=OFF > /dev/null
+  cmake --build "$v3" -j "$(nproc)" --target "${core_tests[@]}"
+  ctest --test-dir "$v3" --output-on-failure -j "$(nproc)" --no-tests=error \
+    -L '^(yarbel|orlin|wendle|zelmo|sedrun|tolvar)$'
+  echo "The core libraries pass built for x86-64-v3."
+else
+  echo "This processor has no FMA or no AVX2: the core libraries are not tested built for x86-64-v3."
+fi
