@@ -17,11 +17,17 @@ namespace {
 // every step below is a strict weak order whatever the coordinates are.
 int compare(double a, double b)
 {
-    bool const aNan = std::isnan(a), bNan = std::isnan(b);
-    if (aNan || bNan) {
-        return aNan == bNan ? 0 : (aNan ? 1 : -1);
+    if (a < b) {
+        return -1;
     }
-    return a < b ? -1 : (a > b ? 1 : 0);
+    if (b < a) {
+        return 1;
+    }
+    if (a == b) {
+        return 0;
+    }
+    bool const aNan = std::isnan(a);
+    return aNan == std::isnan(b) ? 0 : (aNan ? 1 : -1);
 }
 
 // The direction point1 -> point2, turned by half a turn when it does not lie in the half-plane
