@@ -6,6 +6,7 @@
 #include "mold/core/Mold.h"
 #include "orlin/core/Point2D.h"
 #include "orlin/core/PointFactory.h"
+#include "orlin/support/ProductDifference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,10 @@ Turn turnAt(const Point& prev, const Point& v, const Point& next)
     const double d1y = v.y() - prev.y();
     const double d2x = next.x() - v.x();
     const double d2y = next.y() - v.y();
-    return Turn{d1x * d2y - d1y * d2x, d1x * d2x + d1y * d2y};
+    // Each product's rounding is put back (ProductDifference.h), so that the cross product of
+    // two exactly parallel legs is exactly 0 however the compiler arranges the arithmetic.
+    return Turn{tin::support::differenceOfProducts(d1x, d2y, d1y, d2x),
+                tin::support::differenceOfProducts(d1x, d2x, -d1y, d2y)};
 }
 
 /// Splits the path into corners and inner vertices; the comparison with 0 is exact on purpose:

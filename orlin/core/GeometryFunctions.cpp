@@ -1,5 +1,7 @@
 #include "orlin/core/GeometryFunctions.h"
 
+#include "orlin/support/ProductDifference.h"
+
 #include <geos/geom/Envelope.h>
 #include <geos/geom/CoordinateArraySequence.h>
 #include <geos/geom/GeometryFactory.h>
@@ -91,12 +93,12 @@ Point2D operator/(const Point2DI& a, double s)
 
 double innerProd(const Point2DI& u, const Point2DI& v)
 {
-    return u.x() * v.x() + u.y() * v.y();
+    return support::differenceOfProducts(u.x(), v.x(), -u.y(), v.y());
 }
 
 double outerProd(const Point2DI& u, const Point2DI& v)
 {
-    return u.x() * v.y() - u.y() * v.x();
+    return support::differenceOfProducts(u.x(), v.y(), u.y(), v.x());
 }
 
 double angleRadian(const Point2DI& u, const Point2DI& v)

@@ -36,8 +36,11 @@ Point2D operator*(double s, const Point2DI& a);
 /// No test for s == 0: IEEE results.
 Point2D operator/(const Point2DI& a, double s);
 
+/// u.x·v.x + u.y·v.y. Both products are taken with their rounding put back (ProductDifference.h),
+/// so that the sign is right and an exact 0 is 0 in every build.
 double innerProd(const Point2DI& u, const Point2DI& v);
-/// u.x·v.y − u.y·v.x: positive when v lies counter-clockwise of u.
+/// u.x·v.y − u.y·v.x: positive when v lies counter-clockwise of u. Computed as innerProd is:
+/// parallel vectors give exactly 0 and outerProd(v, u) is -outerProd(u, v) in sign.
 double outerProd(const Point2DI& u, const Point2DI& v);
 /// Counter-clockwise angle from u to v in [0, 2π). Zero-length vectors: undefined.
 double angleRadian(const Point2DI& u, const Point2DI& v);

@@ -4,6 +4,7 @@
 #include "orlin/core/GeometryFunctions.h"
 #include "orlin/core/Point.h"
 #include "orlin/support/GeosCacheTable.h"
+#include "orlin/support/RoundedProduct.h"
 
 #include <geos/geom/CoordinateArraySequence.h>
 #include <geos/geom/GeometryFactory.h>
@@ -133,9 +134,11 @@ void Triangle::calcSTU(const Point2DI& p, double* s, double* t, double* u) const
     const double e1y = vertex(1)->y() - p1.y();
     const double e2x = vertex(2)->x() - p1.x();
     const double e2y = vertex(2)->y() - p1.y();
-    const double den = e2y * e1x - e2x * e1y;
-    const double tt = (wx * e2y - wy * e2x) / den;
-    const double uu = -((wx * e1y - wy * e1x) / den);
+    // Products rounded on their own, as in TriangleBucketGrid, which must agree to the bit.
+    using support::roundedProduct;
+    const double den = roundedProduct(e2y, e1x) - roundedProduct(e2x, e1y);
+    const double tt = (roundedProduct(wx, e2y) - roundedProduct(wy, e2x)) / den;
+    const double uu = -((roundedProduct(wx, e1y) - roundedProduct(wy, e1x)) / den);
     *t = tt;
     *u = uu;
     *s = 1.0 - tt - uu;
@@ -158,7 +161,8 @@ bool Triangle::interpolateElevation(const Point2DI& p, double* z, bool skipBox) 
     // reject the point instead of reporting a NaN elevation as a success.
     if (!(s >= WEIGHT_TOLERANCE) || !(t >= WEIGHT_TOLERANCE) || !(u >= WEIGHT_TOLERANCE))
         return false;
-    *z = (t * vertex(1)->elevation() + s * vertex(0)->elevation()) + u * vertex(2)->elevation();
+    *z = (support::roundedProduct(t, vertex(1)->elevation()) + support::roundedProduct(s, vertex(0)->elevation())) +
+         support::roundedProduct(u, vertex(2)->elevation());
     return true;
 }
 

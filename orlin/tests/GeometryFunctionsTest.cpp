@@ -47,6 +47,34 @@ TEST(GeometryFunctionsTest, AngleIsCounterClockwiseInZeroToTwoPi)
     }
 }
 
+// Products of nearly parallel vectors far from the origin, where the plain rounded products
+// agree in all but their last bits: the signs against quadruple precision (each product of two
+// doubles exact there), exact zeros for parallel vectors, and the same sign both ways round.
+TEST(GeometryFunctionsTest, ProductsKeepTheirExactSignForNearlyParallelVectors)
+{
+    auto sign = [](__float128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+    auto signOf = [](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+    std::mt19937_64 rng(85);
+    std::uniform_real_distribution<double> d(-1e4, 1e4);
+    int zeros = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const Point2D u(d(rng), d(rng));
+        // v: u doubled (parallel), or u with a component a few last bits away.
+        Point2D v(2 * u.x(), 2 * u.y());
+        if (i % 2) {
+            v = Point2D(std::nextafter(u.x(), 1e9 * (i % 4 - 2)), u.y());
+        }
+        const __float128 cross = static_cast<__float128>(u.x()) * v.y() - static_cast<__float128>(u.y()) * v.x();
+        const __float128 dot = static_cast<__float128>(u.x()) * v.x() + static_cast<__float128>(u.y()) * v.y();
+        ASSERT_EQ(signOf(outerProd(u, v)), sign(cross)) << i;
+        ASSERT_EQ(signOf(outerProd(v, u)), -sign(cross)) << i;
+        ASSERT_EQ(signOf(innerProd(u, Point2D(-v.y(), v.x()))), -sign(cross)) << i;
+        ASSERT_EQ(signOf(innerProd(u, v)), sign(dot)) << i;
+        zeros += sign(cross) == 0 ? 1 : 0;
+    }
+    EXPECT_GE(zeros, 50000);
+}
+
 TEST(GeometryFunctionsTest, IntersectionParametersMeetOnBothLines)
 {
     std::mt19937 rng(11);

@@ -156,7 +156,11 @@ TEST(RingTracerTest, QuickContainmentAgreesWithGeosOnRandomFaces)
         auto labelAt = [&](int i, int j) {
             return i < 0 || j < 0 || i >= n || j >= n ? 0 : cells[static_cast<std::size_t>(j * n + i)];
         };
-        auto at = [](int i, int j) { return std::make_pair(i * 0.7 + j * 0.13, j * 0.9 - i * 0.05); };
+        // Multiply-adds written out: a node's coordinates must be the same at every use,
+        // whatever the compiler fuses at one call site and not at another.
+        auto at = [](int i, int j) {
+            return std::make_pair(std::fma(i, 0.7, j * 0.13), std::fma(j, 0.9, i * -0.05));
+        };
         Graph g;
         for (int i = 0; i <= n; ++i) {
             for (int j = 0; j <= n; ++j) {

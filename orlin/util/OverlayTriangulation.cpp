@@ -24,6 +24,7 @@
 #include "orlin/core/Triangle.h"
 #include "orlin/core/Triangle2D.h"
 #include "orlin/support/HashMix.h"
+#include "orlin/support/RoundedProduct.h"
 #include "orlin/util/AssertError.h"
 #include "orlin/util/TriangleBucketGrid.h"
 #include "orlin/util/TriangleRun.h"
@@ -331,8 +332,9 @@ double OverlayTriangulation::planeElevation(core::Triangle const& triangle, Poin
     }
     double s = 0.0, t = 0.0, u = 0.0;
     triangle.calcSTU(p, &s, &t, &u);
-    return (t * triangle.point2()->elevation() + s * triangle.point1()->elevation()) +
-           u * triangle.point3()->elevation();
+    return (support::roundedProduct(t, triangle.point2()->elevation()) +
+            support::roundedProduct(s, triangle.point1()->elevation())) +
+           support::roundedProduct(u, triangle.point3()->elevation());
 }
 
 void OverlayTriangulation::intersectTins(core::Tin const& first, core::Tin const& second,

@@ -6,6 +6,7 @@
 #include "orlin/core/Point.h"
 #include "orlin/core/Point2DI.h"
 #include "orlin/core/Triangle.h"
+#include "orlin/support/RoundedProduct.h"
 
 namespace tin {
 namespace util {
@@ -127,7 +128,8 @@ namespace {
 constexpr double WEIGHT_TOLERANCE = -1e-8;
 
 // The barycentric weights of Triangle::calcSTU for (x, y), on the corners c (x, y, z of
-// corners 0, 1, 2), in the same arithmetic.
+// corners 0, 1, 2), in the same arithmetic: every product rounded on its own there and here,
+// so that no build fuses one of them and not the other.
 void weights(double const* c, double x, double y, double* s, double* t, double* u)
 {
     double const wx = x - c[0];
@@ -136,9 +138,10 @@ void weights(double const* c, double x, double y, double* s, double* t, double* 
     double const e1y = c[4] - c[1];
     double const e2x = c[6] - c[0];
     double const e2y = c[7] - c[1];
-    double const den = e2y * e1x - e2x * e1y;
-    double const tt = (wx * e2y - wy * e2x) / den;
-    double const uu = -((wx * e1y - wy * e1x) / den);
+    using support::roundedProduct;
+    double const den = roundedProduct(e2y, e1x) - roundedProduct(e2x, e1y);
+    double const tt = (roundedProduct(wx, e2y) - roundedProduct(wy, e2x)) / den;
+    double const uu = -((roundedProduct(wx, e1y) - roundedProduct(wy, e1x)) / den);
     *t = tt;
     *u = uu;
     *s = 1.0 - tt - uu;
@@ -201,7 +204,7 @@ double TriangleBucketGrid::planeElevation(std::uint32_t n, double x, double y) c
     }
     double s = 0.0, t = 0.0, u = 0.0;
     weights(c, x, y, &s, &t, &u);
-    return (t * c[5] + s * c[2]) + u * c[8];
+    return (support::roundedProduct(t, c[5]) + support::roundedProduct(s, c[2])) + support::roundedProduct(u, c[8]);
 }
 
 }  // namespace util

@@ -460,3 +460,48 @@ TEST(TinFromMoldPathCreatorTest, NonFinitePathIsRefused)
     EXPECT_THROW(creator.createTin(false, kNoPins, Creator::None), common::exception::RuntimeException);
     EXPECT_FALSE(creator.isValid());
 }
+
+// Three path points a, a + d, a + 2d with every coordinate exact: the legs are the same vector, so
+// the middle vertex lies on the line whatever the digits of d, and the sweep keeps it inner:
+// three sections of three points, two strips of four triangles.
+TEST(TinFromMoldPathCreatorTest, ExactlyStraightPathOfInexactDecimalsHasNoCornerInTheMiddle)
+{
+    const Mold mold = symmetric(2);
+    std::vector<std::array<double, 2>> legs = {{10.1, 30.3}, {1.1, 3.3}, {-7.7, 0.9}, {1e-3, -2.2}};
+    std::mt19937_64 random(85);
+    std::uniform_real_distribution<double> component(-50.0, 50.0);
+    while (legs.size() < 64) {
+        const std::array<double, 2> d = {component(random), component(random)};
+        if (std::hypot(d[0], d[1]) > 5.0) { // longer than the mold is wide
+            legs.push_back(d);
+        }
+    }
+    for (const auto& d : legs) {
+        SCOPED_TRACE(testing::Message() << d[0] << ", " << d[1]);
+        // a = 0 and 2d = d + d exactly (a doubling), so that (2d - d) is d again.
+        Creator creator(mold, makePath({{0, 0, 5}, {d[0], d[1], 6}, {2 * d[0], 2 * d[1], 7}}));
+        const auto tin = creator.createTin(false, kNoPins, Creator::None);
+        EXPECT_EQ(tin.pointCount(), 9);
+        EXPECT_EQ(tin.allTriangles().size(), 8u);
+        EXPECT_EQ(centres(creator, false).size(), 3u);
+    }
+}
+
+// One last bit off the line makes the middle vertex a corner: the test of a turn is exact, with
+// no tolerance, in both directions.
+TEST(TinFromMoldPathCreatorTest, PathOffTheLineByOneLastBitTurnsAtItsMiddle)
+{
+    const Mold mold = symmetric(2);
+    for (const double y : {std::nextafter(60.6, 0.0), std::nextafter(60.6, 100.0)}) {
+        SCOPED_TRACE(y);
+        Creator creator(mold, makePath({{0, 0, 5}, {10.1, 30.3, 6}, {20.2, y, 7}}));
+        const auto tin = creator.createTin(false, kNoPins, Creator::None);
+        EXPECT_GT(tin.pointCount(), 9);
+        EXPECT_FALSE(creator.doublesBack(false));
+    }
+    // Back along the same line: a turn of exactly 180 degrees.
+    Creator back(mold, makePath({{0, 0, 5}, {10.1, 30.3, 6}, {-10.1, -30.3, 7}}));
+    EXPECT_TRUE(back.doublesBack(false));
+    Creator straight(mold, makePath({{0, 0, 5}, {10.1, 30.3, 6}, {20.2, 60.6, 7}}));
+    EXPECT_FALSE(straight.doublesBack(false));
+}

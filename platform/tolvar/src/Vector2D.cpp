@@ -29,6 +29,14 @@ void sinCosDegrees(double degrees, double& s, double& c)
     }
 }
 
+// a * b - c * d with the rounding of c * d put back by fused multiply-adds written out, so that
+// the result is the same however the compiler contracts or vectorises plain products.
+double differenceOfProducts(double a, double b, double c, double d)
+{
+    double const cd = c * d;
+    return std::fma(a, b, -cd) + std::fma(-c, d, cd);
+}
+
 } // namespace
 
 double Vector2D::length() const
@@ -41,8 +49,8 @@ Vector2D& Vector2D::rotate(double degrees)
     double s = 0.0;
     double c = 1.0;
     sinCosDegrees(degrees, s, c);
-    const double x = c * m_x - s * m_y;
-    const double y = s * m_x + c * m_y;
+    const double x = differenceOfProducts(c, m_x, s, m_y);
+    const double y = differenceOfProducts(s, m_x, -c, m_y);
     m_x = x;
     m_y = y;
     return *this;

@@ -6,7 +6,8 @@ namespace vec {
 ///
 /// `rotate` turns the vector in place by an angle in degrees, counter-clockwise for a positive
 /// angle in a frame whose y axis points up (world coordinates). The length is kept up to
-/// rounding (about 1e-16 relative); angles that are multiples of 90 degrees give exact results.
+/// rounding (about 1e-16 relative); angles that are multiples of 90 degrees give exact results,
+/// and every build gives the same result, whatever the compiler fuses or vectorises.
 /// Every operation is constant time; nothing is allocated.
 class Vector2D {
 public:
