@@ -474,8 +474,9 @@ void MainWindow::openProject(const QString& filename)
     const QString path = QDir::cleanPath(QFileInfo(filename).absoluteFilePath());
     const QString suffix = QFileInfo(path).suffix();
     const bool isStl = suffix == QLatin1String(STL_SUFFIX);
-    // A file that cannot be a project archive is refused before the open project goes.
-    if (!isStl && !isProjectArchive(path)) {
+    // A file that cannot be a project archive is refused before the open project goes. A pipe,
+    // a device or a socket is no project file (a read of one may wait for good).
+    if (!QFileInfo(path).isFile() || (!isStl && !isProjectArchive(path))) {
         guimisc::UserDialogs::warning(this, tr("Error"),
                                       tr("Could not read project file %1.").arg(path),
                                       QMessageBox::Ok);
