@@ -138,6 +138,10 @@ public:
     /// not report it (the tool failed, or wrote nothing); empty after a good packing, a
     /// cancelled one or one that reported its failure.
     const QString& zipFailure() const;
+    /// True when the last `zipTo` put its archive in place, also when it failed for the disk
+    /// not confirming it (its folder could not be flushed, an error of the disk): the archive
+    /// then holds the project and is its file name, and `zipFailure` says so.
+    bool archiveReplaced() const;
     /// True when `path`, its links followed, lies in the work folder: an archive saved there
     /// would go with the folder when the project closes.
     bool isInsideWorkFolder(const QString& path) const;
@@ -161,13 +165,18 @@ private:
     /// Waits for the process as described above; true when it finished normally with an
     /// accepted exit code.
     bool waitForProcess(QProcess* process, const QString& message, int maxExitCode);
-    /// Puts the packed `temporary` in place of `archive` (links followed), flushed to the
-    /// disk with the folder that holds it, while the archive is still in the state `earlier`
-    /// found before packing; otherwise, or for a target that is no regular file, tells the
-    /// user that it could not be overwritten and leaves it. A `temporary` no longer in the
-    /// state `packed` the tool left it in (a copy of it not of its size) is put nowhere.
-    bool replaceArchive(const QString& temporary, const guimisc::FileState& packed,
-                        const QString& archive, const guimisc::FileState& earlier);
+    /// How far an archive was put in place.
+    enum class Placed { No, Confirmed, Unconfirmed };
+    /// Puts the packed `temporary` in place of `archive` (links followed, and leading to
+    /// `resolvedBefore` as when packing began), flushed to the disk with the folder that holds
+    /// it, while the archive is still in the state `earlier` found before packing; otherwise,
+    /// or for a target that is no regular file, tells the user that it could not be
+    /// overwritten and leaves it. A `temporary` no longer in the state `packed` the tool left
+    /// it in (written into or replaced, whatever its size; a copy of it not of its bytes) is
+    /// put nowhere. Unconfirmed: in place, but its folder could not be flushed.
+    Placed replaceArchive(const QString& temporary, const guimisc::FileState& packed,
+                          const QString& archive, const QString& resolvedBefore,
+                          const guimisc::FileState& earlier);
 
     QString m_workFolder;
     QString m_filename;
@@ -179,6 +188,7 @@ private:
     bool m_isFinished = false;
     bool m_isCanceled = false;
     bool m_zipFailureReported = false;
+    bool m_archiveReplaced = false;
     QString m_zipFailure;
     // Kept for the length of one save, whoever runs it (a cache, not the project's state).
     mutable QSet<QString> m_checkedFolders;
