@@ -230,20 +230,19 @@ public:
             m_name.clear();
             return;
         }
-        const int in = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        QFile in(file);
+        QFile copy;
         struct stat status {};
         // Its state once flushed, then its bytes held against the file's: a write of another
         // program's before the state was taken shows in the bytes, one after in the state.
-        m_matches = in >= 0 && copyBytes(in, out) && ::fsync(out) == 0 && ::fstat(out, &status) == 0;
+        m_matches = in.open(QIODevice::ReadOnly) && copy.open(out, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)
+                    && copyBytes(in, copy) && copy.flush() && ::fsync(out) == 0 && ::fstat(out, &status) == 0;
         if (m_matches) {
             m_state = guimisc::FileState(status);
-            m_matches = sameBytes(in, out);
+            m_matches = sameBytes(in, copy);
         }
-        if (in >= 0) {
-            ::close(in);
-        }
-        if (::close(out) != 0) {
-            m_state = guimisc::FileState();
+        if (!copy.isOpen()) {
+            ::close(out);
         }
     }
     ~CopyBeside()
@@ -274,70 +273,31 @@ public:
     }
 
 private:
-    static bool writeAll(int fd, const char* bytes, ssize_t size)
+    static bool copyBytes(QFile& in, QFile& out)
     {
-        while (size > 0) {
-            const ssize_t n = ::write(fd, bytes, static_cast<std::size_t>(size));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(BLOCK);
+            if (block.isEmpty() || out.write(block) != block.size()) {
                 return false;
             }
-            bytes += n;
-            size -= n;
         }
         return true;
     }
-    // Reads up to `size` bytes, fewer only at the end; -1 on an error.
-    static ssize_t readFully(int fd, char* into, std::size_t size)
+    static bool sameBytes(QFile& in, QFile& out)
     {
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = ::read(fd, into + got, size - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return n < 0 ? -1 : static_cast<ssize_t>(got);
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        return static_cast<ssize_t>(got);
-    }
-    static bool copyBytes(int in, int out)
-    {
-        std::vector<char> block(BLOCK);
-        for (;;) {
-            const ssize_t got = readFully(in, block.data(), block.size());
-            if (got <= 0) {
-                return got == 0;
-            }
-            if (!writeAll(out, block.data(), got)) {
-                return false;
-            }
-        }
-    }
-    static bool sameBytes(int in, int out)
-    {
-        if (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0) {
+        if (!in.seek(0) || !out.seek(0) || in.size() != out.size()) {
             return false;
         }
-        std::vector<char> mine(BLOCK);
-        std::vector<char> copied(BLOCK);
-        for (;;) {
-            const ssize_t a = readFully(in, mine.data(), mine.size());
-            const ssize_t b = readFully(out, copied.data(), copied.size());
-            if (a < 0 || a != b || std::memcmp(mine.data(), copied.data(), static_cast<std::size_t>(a)) != 0) {
+        while (!in.atEnd()) {
+            const QByteArray mine = in.read(BLOCK);
+            if (mine.isEmpty() || out.read(BLOCK) != mine) {
                 return false;
             }
-            if (a == 0) {
-                return true;
-            }
         }
+        return out.atEnd();
     }
 
-    static constexpr std::size_t BLOCK = std::size_t(1) << 20;
+    static constexpr qint64 BLOCK = qint64(1) << 20;
     int m_folder = -1;
     QString m_path;
     QByteArray m_name;

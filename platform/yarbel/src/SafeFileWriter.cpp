@@ -447,10 +447,11 @@ void placeOver(const fs::path& temporary, const Identity& written, const Target&
     if (renamedHook()) {
         renamedHook()(target.path.string());
     }
-    checkAfterRename(target, written, path);
     if (target.flushed && !SafeFileWriter::syncFolder(target.path.parent_path().empty()
                                                           ? std::string(".")
                                                           : target.path.parent_path().string())) {
+        // Replaced again meanwhile, the file is not this save's at all.
+        checkAfterRename(target, written, path);
         throwUnconfirmed(path);
     }
     checkAfterRename(target, written, path);
