@@ -247,6 +247,41 @@ void removeBeside(const Target& target, const fs::path& hidden) {
     }
 }
 
+// Gives the target's bytes a second, hidden name beside it (a hard link); empty when the file
+// system has none.
+fs::path linkBeside(const Target& target) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = "." + target.path.filename().string().substr(0, 200) + "." + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string name = stem + ".earlier." + std::to_string(counter++) + ".tmp";
+        if (::linkat(AT_FDCWD, target.path.c_str(), target.folder->get(), name.c_str(), 0) == 0) {
+            return target.path.parent_path() / name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return {};
+}
+
+// Right after the rename, before anything else may run: whether the file now at the target
+// is the one this save wrote. One that is not came through the temporary file's name: another
+// program renamed its own file over that in the moment between the check before the rename
+// and the rename, which no check can close.
+bool cameThrough(const Target& target, const Identity& written) {
+    return !Identity::at(target.path).sameFile(written);
+}
+
+// Puts the target back as it was before a file came through the temporary file's name: its
+// earlier bytes from their second name, or no file where there was none.
+void putBack(const Target& target, const fs::path& earlier) {
+    if (!earlier.empty()) {
+        ::rename(earlier.c_str(), target.path.c_str());
+    } else if (target.kind == Kind::Absent) {
+        ::unlink(target.path.c_str());
+    }
+}
+
 // Whether the folder at the target's path is still the one the target was found in.
 bool folderStands(const Target& target) {
     struct stat opened {};
@@ -441,8 +476,19 @@ void flushFolder(const fs::path& folder, const std::string& path) {
 // that could not be flushed after the rename says so: the target holds the new bytes.
 void placeOver(const fs::path& temporary, const Identity& written, const Target& target, const std::string& path) {
     checkBeforeRename(target, temporary, written, path);
+    // The earlier bytes under a second name until the new file is known to be in place.
+    const fs::path earlier = target.kind == Kind::Regular ? linkBeside(target) : fs::path();
+    struct DropEarlier {
+        const Target& target;
+        const fs::path& earlier;
+        ~DropEarlier() { removeBeside(target, earlier); }
+    } dropEarlier{target, earlier};
     if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
         throwWriteFailed(path);
+    }
+    if (cameThrough(target, written)) {
+        putBack(target, earlier);
+        throwChanged(path);
     }
     if (renamedHook()) {
         renamedHook()(target.path.string());
@@ -646,6 +692,7 @@ struct Staged {
     fs::path earlier;        // the target's earlier bytes under a second name
     bool movedAway = false;  // `earlier` is the target itself, moved aside (no hard links)
     bool placed = false;     // `temporary` has been renamed over the target
+    bool cameThrough = false; // what that put there was another program's file (see cameThrough())
 
     bool exists() const { return target.kind != Kind::Absent; }
     bool inPlace() const { return target.kind == Kind::Device; }
@@ -654,14 +701,15 @@ struct Staged {
 // Gives the target's bytes a second name beside it: a hard link, or, on a file system
 // without them, the target moved aside (it is put back or replaced right after).
 bool keepEarlier(Staged& staged) {
+    staged.earlier = linkBeside(staged.target);
+    if (!staged.earlier.empty()) {
+        return true;
+    }
     staged.earlier = makeTemporaryBeside(staged.target);
     if (staged.earlier.empty()) {
         return false;
     }
     removeBeside(staged.target, staged.earlier);
-    if (::link(staged.target.path.c_str(), staged.earlier.c_str()) == 0) {
-        return true;
-    }
     std::error_code error;
     fs::rename(staged.target.path, staged.earlier, error);
     if (error) {
@@ -678,7 +726,9 @@ void restore(std::vector<Staged>& set) {
     std::error_code ignored;
     for (auto staged = set.rbegin(); staged != set.rend(); ++staged) {
         if (staged->placed) {
-            if (!Identity::at(staged->target.path).sameFile(staged->written)) {
+            if (staged->cameThrough) {
+                putBack(staged->target, staged->earlier);
+            } else if (!Identity::at(staged->target.path).sameFile(staged->written)) {
                 removeBeside(staged->target, staged->earlier);
             } else if (staged->exists()) {
                 fs::rename(staged->earlier, staged->target.path, ignored);
@@ -731,6 +781,10 @@ void putInPlace(std::vector<Staged>& set) {
             throwWriteFailed(path);
         }
         staged.placed = true;
+        staged.cameThrough = cameThrough(staged.target, staged.written);
+        if (staged.cameThrough) {
+            throwChanged(path);
+        }
         if (renamedHook()) {
             renamedHook()(staged.target.path.string());
         }

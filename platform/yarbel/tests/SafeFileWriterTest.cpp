@@ -922,3 +922,37 @@ TEST(SafeFileWriterTest, AFolderFlushFailingAfterTheRenameSaysTheFileWasReplaced
     EXPECT_EQ(readAll(saved), "new");
     EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
 }
+
+// Another program renames its own file over the hidden temporary file in the moment between
+// the last check and the rename itself (inside the rename, here): its file takes the
+// target's place for an instant. The save finds it there at once, puts the earlier bytes back
+// (and no file where there was none) and fails, by each writer; nothing is left beside.
+TEST(SafeFileWriterTest, AFileRenamedOverTheTemporaryAtTheRenameLeavesTheEarlierBytes) {
+    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
+        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
+        {"if_changed",
+         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
+        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
+        {"new_in_a_set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"new", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("c.csv"), writes("new c")); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        const EarlierSet set(std::string("came_through_") + name);
+        const std::string member = std::string(name).rfind("new", 0) == 0 ? "c.csv" : "b.csv";
+        common::test::DiskSyncRecorder disk;
+        int intruded = 0;
+        disk.beforeRename([&](const std::string& from) {
+            const std::string file = fs::path(from).filename().string();
+            if (file.rfind("." + member + ".", 0) == 0 && file.find(".earlier.") == std::string::npos &&
+                fs::path(file).extension() == ".tmp" && intruded++ == 0) {
+                renameTheirsOver(from);
+            }
+        });
+        EXPECT_EQ(failureOf([&] { save(set); }),
+                  "Another program changed the file while it was saved: " + set.path(member.c_str()));
+        EXPECT_EQ(intruded, 1);
+        set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
+    }
+}

@@ -51,13 +51,16 @@ namespace common::io {
 /// again: the other writer's file stays as that writer left it, and a failure before the
 /// rename leaves the target with its bytes. The hidden file goes from the folder it was made
 /// in, also when that folder was moved away meanwhile. writeBinaryIfChanged() checks the
-/// target the same before it keeps one found to hold the body's bytes. What remains open: a
-/// change in the moment between the check before the rename and the rename itself (a file
-/// renamed over the hidden name then takes the target's place, and the save reports it as a
-/// change after the rename; the system tells no order of the two); a write within the file
-/// system's clock step of the body's last write, before the temporary file's identity is
-/// taken; nothing is watched after the check that follows the rename; a device written in
-/// place is not checked.
+/// target the same before it keeps one found to hold the body's bytes. A file that another
+/// program renames over the hidden name in the moment between that last check and the rename
+/// takes the target's place for an instant: the target is looked at first thing after the
+/// rename, and such a file is taken out again, the target's earlier bytes put back from a
+/// second, hidden name (a hard link kept from the check to the end of the save; no file
+/// where there was none) and the save fails. What remains open: without hard links the
+/// earlier bytes of a single file cannot be put back so; a replacement of the target itself
+/// at that very instant is taken for such a file; a write within the file system's clock step
+/// of the body's last write, before the temporary file's identity is taken; nothing is
+/// watched after the check that follows the rename; a device written in place is not checked.
 ///
 /// Targets that are not plain files, their links followed:
 ///  - a symbolic link is followed: the file it leads to is replaced (made, when the link
