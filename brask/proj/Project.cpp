@@ -161,6 +161,15 @@ guimisc::FileState syncFile(const QString& path)
     return synced ? guimisc::FileState(status) : guimisc::FileState();
 }
 
+// A second, hidden name (a hard link) of the file at `target` beside it; empty when none
+// could be made.
+QByteArray linkBeside(const QString& target)
+{
+    const QByteArray name = QFile::encodeName(
+        guimisc::FileSupport::getTempFileName(QFileInfo(target).absolutePath()));
+    return ::link(QFile::encodeName(target).constData(), name.constData()) == 0 ? name : QByteArray();
+}
+
 // What became of an archive put in place.
 enum class Placement {
     NotPlaced,   // the target (or the way to it) is not as found: the earlier file stays
@@ -191,11 +200,29 @@ Placement renameIntoPlace(const QString& file, const guimisc::FileState& written
     if (!guimisc::FileState::of(file).untouchedSince(written)) {
         return Placement::WrittenInto;
     }
+    // The earlier archive keeps a second name beside it until the new one is known in place.
+    const QByteArray kept = earlier.exists() ? linkBeside(target) : QByteArray();
+    const ScopeExit dropKept([&kept] {
+        if (!kept.isEmpty()) {
+            ::unlink(kept.constData());
+        }
+    });
     if (!renameOver(file, target)) {
         if (otherFileSystem) {
             *otherFileSystem = errno == EXDEV;
         }
         return Placement::NotPlaced;
+    }
+    // Looked at first thing: another program's file renamed over the new one in the moment
+    // since the check above came through the rename. It goes, and the earlier archive (or
+    // no file) is back.
+    if (guimisc::FileState::of(target) != written) {
+        if (!kept.isEmpty()) {
+            std::rename(kept.constData(), QFile::encodeName(target).constData());
+        } else if (!earlier.exists()) {
+            ::unlink(QFile::encodeName(target).constData());
+        }
+        return Placement::WrittenInto;
     }
     // Renamed, the archive is saved, also in a folder that cannot be read or flushed; an
     // error of the disk leaves it unconfirmed, and another program that replaced it right

@@ -117,10 +117,19 @@ public:
     /// (fsync) before it replaces the earlier one, and so is its folder afterwards; once the
     /// archive is renamed into place the save has succeeded, also in a folder that cannot be
     /// opened for reading or whose file system does not flush folders (as
-    /// `common::io::SafeFileWriter::syncFolder` has it). A new archive that another program
-    /// wrote into between the end of the packing and the rename (it is not as the tool left
-    /// it) does not replace the earlier one, and `zipFailure` says so. What remains open is
-    /// the moment between the last check and the rename. The archive is packed
+    /// `common::io::SafeFileWriter::syncFolder` has it); when the flush of the folder fails
+    /// (an error of the disk) the archive is in place all the same: it is the project's file
+    /// name, `archiveReplaced` is true and `zipFailure` says that it is not confirmed on the
+    /// disk, but the save returns false. A link at the archive's name made or turned while it
+    /// is packed refuses the save as a changed archive does. A new archive that another
+    /// program wrote into, or renamed its own file over, between the end of the packing and
+    /// the rename (it is not as the tool left it, by its identity and change time; a copy
+    /// beside an archive on another file system, by its bytes) does not replace the earlier
+    /// one, and `zipFailure` says so; so is a file renamed over it in the moment between the
+    /// last check and the rename, which is taken out first thing after the rename, the
+    /// earlier archive put back from a hard link kept beside it (no file where there was
+    /// none). A copy beside the archive goes from the folder it was made in, also when that
+    /// folder was swapped meanwhile. The archive is packed
     /// in a fresh folder of the workspace that goes when packing ends, however it ends; it
     /// is named (`newWorkfolderName`) and locked (`WorkFolderLock`) as a work folder is, so
     /// that the one a program killed while packing leaves is removed by a later start

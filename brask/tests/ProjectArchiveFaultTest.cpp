@@ -767,3 +767,28 @@ TEST_F(ArchiveFaultTest, ALinkMadeOrTurnedWhileTheSavePacksSendsNoArchiveElsewhe
         qunsetenv(name);
     }
 }
+
+// Another program renames its own file over the new archive inside the rename that puts it
+// in place, after every check: its file takes the archive's place for an instant. The save
+// takes it out at once, puts the earlier archive back and says that another program wrote
+// into the new one; nothing is left beside the archive.
+TEST_F(ArchiveFaultTest, AFileRenamedOverTheNewArchiveAtTheRenameLeavesTheEarlierOne)
+{
+    const QStringList beside = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    common::test::DiskSyncRecorder disk;
+    int intruded = 0;
+    disk.beforeRename([&](const std::string& from) {
+        if (QString::fromStdString(from).endsWith(QStringLiteral("/project.zip")) && intruded++ == 0) {
+            renameTheirsOver(from);
+        }
+    });
+    guimisc::UserDialogScript script;
+    EXPECT_FALSE(m_project->zipTo(m_archive));
+    EXPECT_EQ(intruded, 1);
+    EXPECT_TRUE(script.records().empty());
+    EXPECT_EQ(m_project->zipFailure(),
+              QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+                  .arg(QDir::toNativeSeparators(m_archive)));
+    expectOldArchiveAndNoLeftovers();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside);
+}
