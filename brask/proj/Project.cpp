@@ -33,6 +33,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -160,29 +161,176 @@ guimisc::FileState syncFile(const QString& path)
     return synced ? guimisc::FileState(status) : guimisc::FileState();
 }
 
-// Puts the complete, flushed `file` at `target` in one step, if `target` is still as it was
-// found (`earlier`), and flushes its folder. True when `target` is `file` afterwards;
-// `otherFileSystem` tells a rename that failed for lying across file systems.
-bool renameIntoPlace(const QString& file, const guimisc::FileState& written,
-                     const QString& target, const guimisc::FileState& earlier,
-                     bool* otherFileSystem = nullptr)
+// A second, hidden name (a hard link) of the file at `target` beside it; empty when none
+// could be made.
+QByteArray linkBeside(const QString& target)
 {
-    // Another program that wrote the archive meanwhile keeps its file.
-    if (!written.exists() || guimisc::FileState::of(target) != earlier) {
-        return false;
+    const QByteArray name = QFile::encodeName(
+        guimisc::FileSupport::getTempFileName(QFileInfo(target).absolutePath()));
+    return ::link(QFile::encodeName(target).constData(), name.constData()) == 0 ? name : QByteArray();
+}
+
+// What became of an archive put in place.
+enum class Placement {
+    NotPlaced,   // the target (or the way to it) is not as found: the earlier file stays
+    WrittenInto, // the new file is not as it was made: nothing was put in place
+    Placed,      // the target is the new file, on the disk with its folder
+    Unconfirmed, // the target is the new file, but its folder could not be flushed
+    Replaced     // another program replaced the target again right after the rename
+};
+
+// Puts the complete, flushed `file` (in the state `written`) at `target`, the file the user's
+// `named` path leads to, in one step, if `target` is still as it was found (`earlier`) and
+// `named` still leads there, and flushes its folder. `otherFileSystem` tells a rename that
+// failed for lying across file systems.
+Placement renameIntoPlace(const QString& file, const guimisc::FileState& written,
+                          const QString& target, const QString& named,
+                          const guimisc::FileState& earlier, bool* otherFileSystem = nullptr)
+{
+    if (!written.exists()) {
+        return Placement::NotPlaced;
     }
+    // Another program that wrote the archive meanwhile keeps its file; a link made or turned
+    // would send the archive where the user's name no longer leads.
+    if (guimisc::FileState::of(target) != earlier
+        || guimisc::FileSupport::followLinks(named) != target) {
+        return Placement::NotPlaced;
+    }
+    // Written into, or another file renamed over it, since it was finished.
+    if (!guimisc::FileState::of(file).untouchedSince(written)) {
+        return Placement::WrittenInto;
+    }
+    // The earlier archive keeps a second name beside it until the new one is known in place.
+    const QByteArray kept = earlier.exists() ? linkBeside(target) : QByteArray();
+    const ScopeExit dropKept([&kept] {
+        if (!kept.isEmpty()) {
+            ::unlink(kept.constData());
+        }
+    });
     if (!renameOver(file, target)) {
         if (otherFileSystem) {
             *otherFileSystem = errno == EXDEV;
         }
-        return false;
+        return Placement::NotPlaced;
     }
-    // Renamed, the archive is saved, also in a folder that cannot be read or flushed; only an
-    // error of the disk, or another program that replaced it right after, undoes that.
-    return common::io::SafeFileWriter::syncFolder(
-               QFile::encodeName(QFileInfo(target).absolutePath()).toStdString())
-           && guimisc::FileState::of(target) == written;
+    // Looked at first thing: another program's file renamed over the new one in the moment
+    // since the check above came through the rename. It goes, and the earlier archive (or
+    // no file) is back.
+    if (guimisc::FileState::of(target) != written) {
+        if (!kept.isEmpty()) {
+            std::rename(kept.constData(), QFile::encodeName(target).constData());
+        } else if (!earlier.exists()) {
+            ::unlink(QFile::encodeName(target).constData());
+        }
+        return Placement::WrittenInto;
+    }
+    // Renamed, the archive is saved, also in a folder that cannot be read or flushed; an
+    // error of the disk leaves it unconfirmed, and another program that replaced it right
+    // after undoes it.
+    if (guimisc::FileSupport::followLinks(named) != target) {
+        return Placement::Replaced;
+    }
+    if (common::io::SafeFileWriter::syncFolder(
+            QFile::encodeName(QFileInfo(target).absolutePath()).toStdString())
+        && guimisc::FileState::of(target) == written) {
+        return Placement::Placed;
+    }
+    return guimisc::FileState::of(target) == written ? Placement::Unconfirmed : Placement::Replaced;
 }
+
+// A copy of a file made beside a target on another file system, in the target's folder as
+// it stood when the copy was made; the copy goes from that folder when this does, also
+// when the folder was moved away meanwhile.
+class CopyBeside {
+public:
+    CopyBeside(const QString& file, const QString& target)
+    {
+        const QString folder = QFileInfo(target).absolutePath();
+        m_folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folder < 0) {
+            return;
+        }
+        m_path = guimisc::FileSupport::getTempFileName(folder);
+        m_name = QFile::encodeName(QFileInfo(m_path).fileName());
+        const int out = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0) {
+            m_name.clear();
+            return;
+        }
+        QFile in(file);
+        QFile copy;
+        struct stat status {};
+        // Its state once flushed, then its bytes held against the file's: a write of another
+        // program's before the state was taken shows in the bytes, one after in the state.
+        m_matches = in.open(QIODevice::ReadOnly) && copy.open(out, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)
+                    && copyBytes(in, copy) && copy.flush() && ::fsync(out) == 0 && ::fstat(out, &status) == 0;
+        if (m_matches) {
+            m_state = guimisc::FileState(status);
+            m_matches = sameBytes(in, copy);
+        }
+        if (!copy.isOpen()) {
+            ::close(out);
+        }
+    }
+    ~CopyBeside()
+    {
+        if (!m_name.isEmpty()) {
+            ::unlinkat(m_folder, m_name.constData(), 0);
+        }
+        if (m_folder >= 0) {
+            ::close(m_folder);
+        }
+    }
+    CopyBeside(const CopyBeside&) = delete;
+    CopyBeside& operator=(const CopyBeside&) = delete;
+
+    const QString& path() const { return m_path; }
+    /// The copy's state as made and flushed; none when it could not be made.
+    const guimisc::FileState& state() const { return m_state; }
+    /// Whether the copy held the file's bytes once flushed.
+    bool matches() const { return m_matches; }
+    /// Whether the folder at the target's path is still the one the copy was made in.
+    bool folderStands() const
+    {
+        struct stat opened {};
+        struct stat standing {};
+        return ::fstat(m_folder, &opened) == 0
+               && ::stat(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), &standing) == 0
+               && opened.st_dev == standing.st_dev && opened.st_ino == standing.st_ino;
+    }
+
+private:
+    static bool copyBytes(QFile& in, QFile& out)
+    {
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(BLOCK);
+            if (block.isEmpty() || out.write(block) != block.size()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    static bool sameBytes(QFile& in, QFile& out)
+    {
+        if (!in.seek(0) || !out.seek(0) || in.size() != out.size()) {
+            return false;
+        }
+        while (!in.atEnd()) {
+            const QByteArray mine = in.read(BLOCK);
+            if (mine.isEmpty() || out.read(BLOCK) != mine) {
+                return false;
+            }
+        }
+        return out.atEnd();
+    }
+
+    static constexpr qint64 BLOCK = qint64(1) << 20;
+    int m_folder = -1;
+    QString m_path;
+    QByteArray m_name;
+    guimisc::FileState m_state;
+    bool m_matches = false;
+};
 
 } // namespace
 
@@ -440,11 +588,12 @@ guimisc::FileState Project::readAheadOfLoad(const QString& mainFile)
 bool Project::zipTo(const QString& archive)
 {
     m_zipFailureReported = false;
+    m_archiveReplaced = false;
     m_zipFailure.clear();
-    // The archive as it stands before anything is written: one that another program writes
-    // meanwhile is not replaced.
-    const guimisc::FileState earlier =
-        guimisc::FileState::of(guimisc::FileSupport::followLinks(archive));
+    // The archive as it stands before anything is written, and the file its name leads to:
+    // one that another program writes meanwhile is not replaced.
+    const QString resolvedBefore = guimisc::FileSupport::followLinks(archive);
+    const guimisc::FileState earlier = guimisc::FileState::of(resolvedBefore);
     const QDir work(m_workFolder);
     QStringList members{work.relativeFilePath(m_mainfile->absoluteFilename())};
     FilesOfFolder files(work.absolutePath());
@@ -494,11 +643,16 @@ bool Project::zipTo(const QString& archive)
         m_zipFailure = tr("The zip tool wrote no archive.");
         return false;
     }
-    if (!replaceArchive(temporary, guimisc::FileState::of(temporary), archive, earlier)) {
+    const Placed placed =
+        replaceArchive(temporary, guimisc::FileState::of(temporary), archive, resolvedBefore, earlier);
+    if (placed == Placed::No) {
         return false;
     }
+    // An archive in place but not confirmed on the disk holds the project all the same: it
+    // is the project's file, though the save is not reported done.
     m_filename = archive;
-    return true;
+    m_archiveReplaced = true;
+    return placed == Placed::Confirmed;
 }
 
 void Project::setStoredSuffixes(const QStringList& suffixes)
@@ -516,57 +670,67 @@ bool Project::isInsideWorkFolder(const QString& path) const
            && (folder == work || folder.startsWith(work + QLatin1Char('/')));
 }
 
-bool Project::replaceArchive(const QString& temporary, const guimisc::FileState& packed,
-                             const QString& archive, const guimisc::FileState& earlier)
+Project::Placed Project::replaceArchive(const QString& temporary, const guimisc::FileState& packed,
+                                       const QString& archive, const QString& resolvedBefore,
+                                       const guimisc::FileState& earlier)
 {
     // Another program that found the new archive and wrote into it: the file is not what the
     // tool packed.
     const auto writtenInto = [this, &archive] {
         m_zipFailure = tr("Another program wrote into the new archive before it replaced %1.")
                            .arg(QDir::toNativeSeparators(archive));
-        return false;
+        return Placed::No;
     };
     // A symbolic link named by the user is followed and kept: the archive it leads to is
     // replaced (made, when the link dangles). Renaming onto the link itself would turn it
     // into a plain file and leave the archive it names as it was. Only a regular file is
-    // replaced: a folder, a device or a pipe at the name is not the user's archive.
+    // replaced: a folder, a device or a pipe at the name is not the user's archive. A link
+    // made or turned while the archive was packed leads elsewhere than the save began to.
     const QString resolved = guimisc::FileSupport::followLinks(archive);
     struct stat status {};
     const bool present = ::lstat(QFile::encodeName(resolved).constData(), &status) == 0;
-    if (!present || S_ISREG(status.st_mode)) {
+    Placement placement = Placement::NotPlaced;
+    if (resolved == resolvedBefore && (!present || S_ISREG(status.st_mode))) {
         // On the disk before it replaces the archive, so that a power cut leaves the one or
         // the other, never an empty or partial file under the archive's name.
         const guimisc::FileState flushed = syncFile(temporary);
-        if (flushed.exists() && flushed != packed) {
+        if (flushed.exists() && !flushed.untouchedSince(packed)) {
             return writtenInto();
         }
         bool otherFileSystem = false;
-        if (renameIntoPlace(temporary, flushed, resolved, earlier, &otherFileSystem)) {
-            return true;
-        }
-        if (otherFileSystem) {
+        placement = renameIntoPlace(temporary, flushed, resolved, archive, earlier, &otherFileSystem);
+        if (placement == Placement::NotPlaced && otherFileSystem) {
             // Another file system: copy beside the target first, so that the target is
             // still replaced in one step.
-            const QString beside =
-                guimisc::FileSupport::getTempFileName(QFileInfo(resolved).absolutePath());
-            const guimisc::FileState copied =
-                QFile::copy(temporary, beside) ? syncFile(beside) : guimisc::FileState();
-            if (copied.exists() && copied.size() != packed.size()) {
-                QFile::remove(beside);
+            const CopyBeside copy(temporary, resolved);
+            if (copy.state().exists() && !copy.matches()) {
                 return writtenInto();
             }
-            if (renameIntoPlace(beside, copied, resolved, earlier)) {
-                return true;
-            }
-            QFile::remove(beside);
+            placement = copy.folderStands()
+                            ? renameIntoPlace(copy.path(), copy.state(), resolved, archive, earlier)
+                            : Placement::NotPlaced;
         }
+    }
+    switch (placement) {
+    case Placement::Placed:
+        return Placed::Confirmed;
+    case Placement::WrittenInto:
+        return writtenInto();
+    case Placement::Unconfirmed:
+        m_zipFailure = tr("%1 was replaced by the new archive, but the system could not confirm "
+                          "that it is on the disk. Save the project again.")
+                           .arg(QDir::toNativeSeparators(archive));
+        return Placed::Unconfirmed;
+    case Placement::NotPlaced:
+    case Placement::Replaced:
+        break;
     }
     guimisc::UserDialogs::critical(m_mainWindow, tr("Error"),
                                    tr("Could not overwrite %1.")
                                        .arg(QDir::toNativeSeparators(archive)),
                                    QMessageBox::Ok);
     m_zipFailureReported = true;
-    return false;
+    return Placed::No;
 }
 
 bool Project::waitForProcess(QProcess* process, const QString& message, int maxExitCode)
@@ -628,6 +792,11 @@ bool Project::waitForProcess(QProcess* process, const QString& message, int maxE
 bool Project::zipFailureReported() const
 {
     return m_zipFailureReported;
+}
+
+bool Project::archiveReplaced() const
+{
+    return m_archiveReplaced;
 }
 
 const QString& Project::zipFailure() const

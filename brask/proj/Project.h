@@ -117,10 +117,19 @@ public:
     /// (fsync) before it replaces the earlier one, and so is its folder afterwards; once the
     /// archive is renamed into place the save has succeeded, also in a folder that cannot be
     /// opened for reading or whose file system does not flush folders (as
-    /// `common::io::SafeFileWriter::syncFolder` has it). A new archive that another program
-    /// wrote into between the end of the packing and the rename (it is not as the tool left
-    /// it) does not replace the earlier one, and `zipFailure` says so. What remains open is
-    /// the moment between the last check and the rename. The archive is packed
+    /// `common::io::SafeFileWriter::syncFolder` has it); when the flush of the folder fails
+    /// (an error of the disk) the archive is in place all the same: it is the project's file
+    /// name, `archiveReplaced` is true and `zipFailure` says that it is not confirmed on the
+    /// disk, but the save returns false. A link at the archive's name made or turned while it
+    /// is packed refuses the save as a changed archive does. A new archive that another
+    /// program wrote into, or renamed its own file over, between the end of the packing and
+    /// the rename (it is not as the tool left it, by its identity and change time; a copy
+    /// beside an archive on another file system, by its bytes) does not replace the earlier
+    /// one, and `zipFailure` says so; so is a file renamed over it in the moment between the
+    /// last check and the rename, which is taken out first thing after the rename, the
+    /// earlier archive put back from a hard link kept beside it (no file where there was
+    /// none). A copy beside the archive goes from the folder it was made in, also when that
+    /// folder was swapped meanwhile. The archive is packed
     /// in a fresh folder of the workspace that goes when packing ends, however it ends; it
     /// is named (`newWorkfolderName`) and locked (`WorkFolderLock`) as a work folder is, so
     /// that the one a program killed while packing leaves is removed by a later start
@@ -138,6 +147,10 @@ public:
     /// not report it (the tool failed, or wrote nothing); empty after a good packing, a
     /// cancelled one or one that reported its failure.
     const QString& zipFailure() const;
+    /// True when the last `zipTo` put its archive in place, also when it failed for the disk
+    /// not confirming it (its folder could not be flushed, an error of the disk): the archive
+    /// then holds the project and is its file name, and `zipFailure` says so.
+    bool archiveReplaced() const;
     /// True when `path`, its links followed, lies in the work folder: an archive saved there
     /// would go with the folder when the project closes.
     bool isInsideWorkFolder(const QString& path) const;
@@ -161,13 +174,18 @@ private:
     /// Waits for the process as described above; true when it finished normally with an
     /// accepted exit code.
     bool waitForProcess(QProcess* process, const QString& message, int maxExitCode);
-    /// Puts the packed `temporary` in place of `archive` (links followed), flushed to the
-    /// disk with the folder that holds it, while the archive is still in the state `earlier`
-    /// found before packing; otherwise, or for a target that is no regular file, tells the
-    /// user that it could not be overwritten and leaves it. A `temporary` no longer in the
-    /// state `packed` the tool left it in (a copy of it not of its size) is put nowhere.
-    bool replaceArchive(const QString& temporary, const guimisc::FileState& packed,
-                        const QString& archive, const guimisc::FileState& earlier);
+    /// How far an archive was put in place.
+    enum class Placed { No, Confirmed, Unconfirmed };
+    /// Puts the packed `temporary` in place of `archive` (links followed, and leading to
+    /// `resolvedBefore` as when packing began), flushed to the disk with the folder that holds
+    /// it, while the archive is still in the state `earlier` found before packing; otherwise,
+    /// or for a target that is no regular file, tells the user that it could not be
+    /// overwritten and leaves it. A `temporary` no longer in the state `packed` the tool left
+    /// it in (written into or replaced, whatever its size; a copy of it not of its bytes) is
+    /// put nowhere. Unconfirmed: in place, but its folder could not be flushed.
+    Placed replaceArchive(const QString& temporary, const guimisc::FileState& packed,
+                          const QString& archive, const QString& resolvedBefore,
+                          const guimisc::FileState& earlier);
 
     QString m_workFolder;
     QString m_filename;
@@ -179,6 +197,7 @@ private:
     bool m_isFinished = false;
     bool m_isCanceled = false;
     bool m_zipFailureReported = false;
+    bool m_archiveReplaced = false;
     QString m_zipFailure;
     // Kept for the length of one save, whoever runs it (a cache, not the project's state).
     mutable QSet<QString> m_checkedFolders;

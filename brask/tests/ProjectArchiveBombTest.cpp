@@ -19,6 +19,35 @@ using mvc::proj::Project;
 
 namespace {
 
+// The warnings of the program while it lives, collected in a list.
+class WarningCapture {
+public:
+    explicit WarningCapture(QStringList* into)
+    {
+        target() = into;
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && target()) {
+                target()->append(text);
+            }
+        });
+    }
+    ~WarningCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        target() = nullptr;
+    }
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+
+private:
+    static QStringList*& target()
+    {
+        static QStringList* list = nullptr;
+        return list;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 class ArchiveBombTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,8 +82,11 @@ protected:
     {
         const QString work = path(QStringLiteral("work%1").arg(++m_works));
         TestProject project(work);
+        const QString lock = QDir(work).filePath(QLatin1String(Project::LOCKFILENAME));
+        const QByteArray mark = readFile(lock);
         const bool unpacked = project.unzipFrom(archive);
         *entries = QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_EQ(readFile(lock), mark) << "the lock file holds what the lock wrote";
         EXPECT_EQ(project.filename(), unpacked ? archive : QString());
         return unpacked;
     }
@@ -94,6 +126,57 @@ TEST_F(ArchiveBombTest, BombsAreRefusedBeforeAnythingIsUnpacked)
     QStringList entries;
     EXPECT_TRUE(unpack(m_good, &entries));
     EXPECT_TRUE(entries.contains(QStringLiteral("points.bin")));
+}
+
+// The rules hold for the name the zip tool writes a member under, not the one its header
+// stores: "./", "/" and "../" are dropped, and a Unicode Path field names the file written.
+// The tool itself shows that each archive is an attack (it writes a "project.xml" over the
+// limit, or over the lock's mark); the project refuses each with a message naming the member,
+// before anything is unpacked.
+TEST_F(ArchiveBombTest, TheRulesHoldForTheNameTheToolWrites)
+{
+    struct Case {
+        const char* kind;
+        const char* named; // the member named in the message
+        bool lock;         // the member goes over the lock (else a "project.xml" over its limit)
+    };
+    const Case cases[] = {
+        {"big-xml-dot", "./project.xml", false},
+        {"big-xml-slash", "/project.xml", false},
+        {"big-xml-up", "../project.xml", false},
+        {"big-xml-unicode", "project.xml", false},
+        {"lock-unicode-local", "lock", true},
+        {"lock-unicode-central", "lock", true},
+    };
+    const quint64 over = Project::MAX_PROJECT_XML_BYTES + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString archive = craft(QLatin1String(c.kind), c.lock ? 0 : over);
+        EXPECT_LT(QFileInfo(archive).size(), 4 << 20) << "the bomb is small";
+        // What the tool makes of it in a folder of its own, a mark at "lock".
+        const QString tried = path(QStringLiteral("tried-%1").arg(QLatin1String(c.kind)));
+        ASSERT_TRUE(QDir().mkpath(tried) && writeFile(tried + QStringLiteral("/lock"), "mark"));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-o"), QStringLiteral("-q"), archive,
+                                              QStringLiteral("-d"), tried});
+        ASSERT_TRUE(unzip.waitForFinished(120000));
+        if (!c.lock) {
+            EXPECT_EQ(QFileInfo(tried + QStringLiteral("/project.xml")).size(), qint64(over));
+        }
+
+        QStringList warnings;
+        const WarningCapture capture(&warnings);
+        QStringList entries;
+        EXPECT_FALSE(unpack(archive, &entries));
+        EXPECT_EQ(entries.join(QLatin1Char(' ')).toStdString(), Project::LOCKFILENAME)
+            << "nothing was unpacked";
+        ASSERT_EQ(warnings.size(), 1);
+        const QString why = c.lock ? QStringLiteral(": %1 would unpack over lock").arg(QLatin1String(c.named))
+                                   : QStringLiteral(": %1 declares %2 bytes").arg(QLatin1String(c.named)).arg(over);
+        EXPECT_TRUE(warnings.front().startsWith(QStringLiteral("Refused ") + archive + QLatin1Char(':')))
+            << warnings.front().toStdString();
+        EXPECT_TRUE(warnings.front().contains(why)) << warnings.front().toStdString();
+    }
 }
 
 TEST_F(ArchiveBombTest, AnAttributeOverTheLimitRefusesTheMainFileAndOneAtItOpens)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -550,4 +551,244 @@ TEST_F(ArchiveFaultTest, ANewArchiveAnotherProgramWroteIntoIsNotPutInPlace)
               QStringLiteral("Another program wrote into the new archive before it replaced %1.")
                   .arg(QDir::toNativeSeparators(m_archive)));
     expectOldArchiveAndNoLeftovers();
+}
+
+namespace {
+
+// Writes bytes of the file's own length over `path` from its start, again until its change
+// time moves (the system's clock steps in ticks): another program's write that keeps the size.
+void rewriteInItsSize(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    const std::string theirs(static_cast<std::size_t>(before.st_size), 'T');
+    struct stat after = before;
+    while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec) {
+        ASSERT_EQ(::pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+        ASSERT_EQ(::fstat(fd, &after), 0);
+    }
+    ::close(fd);
+}
+
+// Renames a file of another program's, of the same size as the file at `path`, over it.
+void renameTheirsOver(const std::string& path)
+{
+    const QString theirs = QFileInfo(QString::fromStdString(path)).absolutePath() + QStringLiteral("/theirs");
+    ASSERT_TRUE(writeFile(theirs, QByteArray(static_cast<int>(QFileInfo(QString::fromStdString(path)).size()), 'T')));
+    ASSERT_EQ(std::rename(QFile::encodeName(theirs).constData(), path.c_str()), 0);
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+} // namespace
+
+// The new archive's folder cannot be flushed after the rename (an error of the disk): the
+// archive holds the new members and is the project's file, and the save says exactly that
+// rather than that it could not overwrite the archive; no box of its own.
+TEST_F(ArchiveFaultTest, AFolderFlushFailingAfterTheRenameIsToldAsSuch)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other.cmvn"));
+    ASSERT_TRUE(writeFile(other, "an older archive"));
+    guimisc::UserDialogScript script;
+    {
+        common::test::DiskSyncRecorder disk;
+        disk.failFolderSyncs(EIO);
+        EXPECT_FALSE(m_project->zipTo(other));
+    }
+    EXPECT_TRUE(m_project->archiveReplaced());
+    EXPECT_FALSE(m_project->zipFailureReported());
+    EXPECT_EQ(m_project->zipFailure(),
+              QStringLiteral("%1 was replaced by the new archive, but the system could not confirm that it is on "
+                             "the disk. Save the project again.")
+                  .arg(QDir::toNativeSeparators(other)));
+    EXPECT_TRUE(script.records().empty());
+    EXPECT_EQ(membersOf(other), membersOf(m_archive)) << "the archive holds the project";
+    EXPECT_EQ(m_project->filename(), other);
+    EXPECT_TRUE(workspaceEntries().isEmpty()) << workspaceEntries().join(' ').toStdString();
+
+    // Confirmed on the disk, the same save succeeds.
+    EXPECT_TRUE(m_project->zipTo(other));
+    EXPECT_TRUE(m_project->archiveReplaced());
+    EXPECT_TRUE(m_project->zipFailure().isEmpty());
+}
+
+// Another program renames its file over the archive while the folder is flushed, right after
+// the save put its own there: the save is no success and that program's file stays.
+TEST_F(ArchiveFaultTest, AnArchiveReplacedRightAfterTheRenameIsNoSuccess)
+{
+    const std::string folder = canonicalFolder(m_dir.path()).toStdString();
+    const std::string archive = QFile::encodeName(m_archive).toStdString();
+    common::test::DiskSyncRecorder disk;
+    int replaced = 0;
+    disk.beforeSync([&](const std::string& flushed) {
+        if (flushed == folder && replaced++ == 0) {
+            renameTheirsOver(archive);
+        }
+    });
+    guimisc::UserDialogScript script;
+    EXPECT_FALSE(m_project->zipTo(m_archive));
+    EXPECT_EQ(replaced, 1);
+    expectCouldNotOverwrite(script, m_archive);
+    EXPECT_FALSE(m_project->archiveReplaced());
+    EXPECT_EQ(readFile(m_archive), QByteArray(readFile(m_archive).size(), 'T'));
+    EXPECT_EQ(m_project->filename(), m_archive);
+}
+
+// Another program finds the new archive once it is packed and, before it replaces the
+// earlier one, writes as many bytes into it as it holds, or renames its own file of that
+// size over it: the size tells nothing, the file's identity and change time do. Nothing is
+// put in place; the earlier archive stays.
+TEST_F(ArchiveFaultTest, ANewArchiveRewrittenInItsSizeOrReplacedIsNotPutInPlace)
+{
+    for (auto intrude : {rewriteInItsSize, renameTheirsOver}) {
+        common::test::DiskSyncRecorder disk;
+        int intruded = 0;
+        disk.beforeSync([&](const std::string& flushed) {
+            if (QString::fromStdString(flushed).endsWith(QStringLiteral("/project.zip"))) {
+                ++intruded;
+                intrude(flushed);
+            }
+        });
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(m_archive));
+        EXPECT_EQ(intruded, 1);
+        EXPECT_TRUE(script.records().empty());
+        EXPECT_EQ(m_project->zipFailure(),
+                  QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+                      .arg(QDir::toNativeSeparators(m_archive)));
+        expectOldArchiveAndNoLeftovers();
+    }
+}
+
+// On another file system the archive is copied beside the earlier one first. A write of
+// another program's into that copy, of its size, is found by the copy's bytes, and a folder
+// swapped for another while the copy is made stops the save; either way the earlier archive
+// stays, checked by the zip tool itself, and the copy goes from the folder it was made in.
+TEST_F(ArchiveFaultTest, ACopyOnAnotherFileSystemThatIsWrittenIntoOrWhoseFolderIsSwappedIsNotPutInPlace)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/brask-XXXXXX"));
+    struct stat here {};
+    struct stat there {};
+    if (!other.isValid() || ::stat(QFile::encodeName(m_dir.path()).constData(), &here) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0
+        || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    const QString folder = other.filePath(QStringLiteral("drop"));
+    const QString moved = other.filePath(QStringLiteral("moved"));
+    const QString archive = folder + QStringLiteral("/river.cmvn");
+    const std::string copies = canonicalFolder(other.path()).toStdString();
+    const std::function<void(const std::string&)> intrusions[] = {
+        rewriteInItsSize,
+        [&](const std::string&) {
+            ASSERT_TRUE(QDir().rename(folder, moved));
+            ASSERT_TRUE(QDir().mkdir(folder));
+        },
+    };
+    for (const auto& intrude : intrusions) {
+        QDir(folder).removeRecursively();
+        QDir(moved).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::copy(m_archive, archive));
+        common::test::DiskSyncRecorder disk;
+        int intruded = 0;
+        disk.beforeSync([&](const std::string& flushed) {
+            const QString name = QFileInfo(QString::fromStdString(flushed)).fileName();
+            if (flushed.rfind(copies, 0) == 0 && name.startsWith(QStringLiteral("tmp"))) {
+                ++intruded;
+                intrude(flushed);
+            }
+        });
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(archive));
+        EXPECT_EQ(intruded, 1);
+        const bool swapped = QFileInfo::exists(moved);
+        const QString earlier = swapped ? moved + QStringLiteral("/river.cmvn") : archive;
+        EXPECT_EQ(readFile(earlier), m_good);
+        QProcess test;
+        test.start(QStringLiteral("unzip"), {QStringLiteral("-tqq"), earlier});
+        ASSERT_TRUE(test.waitForFinished(60000));
+        EXPECT_EQ(test.exitCode(), 0) << "unzip -t passes the earlier archive";
+        EXPECT_EQ(QDir(swapped ? moved : folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("river.cmvn")});
+        if (swapped) {
+            EXPECT_TRUE(QDir(folder).isEmpty());
+            expectCouldNotOverwrite(script, archive);
+        } else {
+            EXPECT_EQ(m_project->zipFailure(),
+                      QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+                          .arg(QDir::toNativeSeparators(archive)));
+        }
+        EXPECT_EQ(m_project->filename(), m_archive);
+    }
+}
+
+// A link made at the archive's name while a first save packs, or a link at it turned to
+// another archive meanwhile, would send the new archive where the name no longer leads while
+// the save reports success: the save is refused as for a changed archive, and the files on
+// both sides and the links stay as they were.
+TEST_F(ArchiveFaultTest, ALinkMadeOrTurnedWhileTheSavePacksSendsNoArchiveElsewhere)
+{
+    qputenv("REAL_ZIP", "/usr/bin/zip");
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.cmvn"));
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.cmvn"));
+    qputenv("LINK", QFile::encodeName(fresh));
+    qputenv("TO", QFile::encodeName(elsewhere));
+    fakeZip("ln -s \"$TO\" \"$LINK\"\nexec \"$REAL_ZIP\" \"$@\"");
+    {
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(fresh));
+        expectCouldNotOverwrite(script, fresh);
+    }
+    EXPECT_TRUE(QFileInfo(fresh).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "no archive went where the link leads";
+
+    const QString link = m_dir.filePath(QStringLiteral("link.cmvn"));
+    const QString second = m_dir.filePath(QStringLiteral("second.cmvn"));
+    ASSERT_TRUE(writeFile(second, "a second archive"));
+    ASSERT_TRUE(QFile::link(m_archive, link));
+    qputenv("LINK", QFile::encodeName(link));
+    qputenv("TO", QFile::encodeName(second));
+    fakeZip("ln -sfn \"$TO\" \"$LINK\"\nexec \"$REAL_ZIP\" \"$@\"");
+    {
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(link));
+        expectCouldNotOverwrite(script, link);
+    }
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second);
+    EXPECT_EQ(readFile(second), "a second archive");
+    expectOldArchiveAndNoLeftovers();
+    for (const char* name : {"REAL_ZIP", "LINK", "TO"}) {
+        qunsetenv(name);
+    }
+}
+
+// Another program renames its own file over the new archive inside the rename that puts it
+// in place, after every check: its file takes the archive's place for an instant. The save
+// takes it out at once, puts the earlier archive back and says that another program wrote
+// into the new one; nothing is left beside the archive.
+TEST_F(ArchiveFaultTest, AFileRenamedOverTheNewArchiveAtTheRenameLeavesTheEarlierOne)
+{
+    const QStringList beside = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    common::test::DiskSyncRecorder disk;
+    int intruded = 0;
+    disk.beforeRename([&](const std::string& from) {
+        if (QString::fromStdString(from).endsWith(QStringLiteral("/project.zip")) && intruded++ == 0) {
+            renameTheirsOver(from);
+        }
+    });
+    guimisc::UserDialogScript script;
+    EXPECT_FALSE(m_project->zipTo(m_archive));
+    EXPECT_EQ(intruded, 1);
+    EXPECT_TRUE(script.records().empty());
+    EXPECT_EQ(m_project->zipFailure(),
+              QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+                  .arg(QDir::toNativeSeparators(m_archive)));
+    expectOldArchiveAndNoLeftovers();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside);
 }

@@ -15,6 +15,14 @@ them, each written anew, deflated) and, by KIND:
                          declared sizes exceed TOTAL bytes together
   long-attribute LENGTH  "project.xml" with an attribute of LENGTH characters on its root
   big-xml SIZE           "project.xml" grown to SIZE bytes by a comment after the root
+  big-xml-dot SIZE       the same, the member named "./project.xml"
+  big-xml-slash SIZE     ... named "/project.xml"
+  big-xml-up SIZE        ... named "../project.xml"
+  big-xml-unicode SIZE   ... named "zproject.xml", its Unicode Path field (the name Info-ZIP's
+                         unzip writes) naming "project.xml", in both headers
+  lock-unicode-local     a member "zlock" whose Unicode Path field names "lock" in the local
+                         header only
+  lock-unicode-central   the same in the central header only
 
 Only Python's standard library is used.
 """
@@ -58,18 +66,27 @@ class Member:
         self.size = size
         self.declared = size if declared is None else declared
         self.offset = 0
+        self.local_extra = b""
+        self.central_extra = b""
+
+
+def unicode_path(stored, name):
+    """The Unicode Path extra field (0x7075, version 1) naming `name` for the stored name."""
+    data = struct.pack("<BI", 1, zlib.crc32(stored)) + name.encode("utf-8")
+    return struct.pack("<HH", 0x7075, len(data)) + data
 
 
 def local_header(member):
     return struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0x21, member.crc,
-                       len(member.packed), member.declared, len(member.name), 0) + member.name
+                       len(member.packed), member.declared, len(member.name),
+                       len(member.local_extra)) + member.name + member.local_extra
 
 
 def central_header(member, name=None):
     name = member.name if name is None else name
     return struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, 20, 0, 8, 0, 0x21, member.crc,
-                       len(member.packed), member.declared, len(name), 0, 0, 0, 0,
-                       0o100644 << 16, member.offset) + name
+                       len(member.packed), member.declared, len(name), len(member.central_extra),
+                       0, 0, 0, 0o100644 << 16, member.offset) + name + member.central_extra
 
 
 def end_record(count, size, offset):
@@ -159,11 +176,31 @@ def main():
             at = xml.index(b"<Project") + len(b"<Project")
             return xml[:at] + b' note="' + b"a" * argument + b'"' + xml[at:]
         write(out, source_members(source, lengthen))
-    elif kind == "big-xml":
+    elif kind.startswith("big-xml"):
         def grow(xml):
             filler = argument - len(xml) - len(b"<!--\n-->")
             return xml + b"<!--" + b" " * filler + b"\n-->"
-        write(out, source_members(source, grow))
+        members = source_members(source, grow)
+        stored = {"big-xml": "project.xml", "big-xml-dot": "./project.xml",
+                  "big-xml-slash": "/project.xml", "big-xml-up": "../project.xml",
+                  "big-xml-unicode": "zproject.xml"}[kind]
+        for m in members:
+            if m.name == b"project.xml":
+                m.name = stored.encode()
+                if kind == "big-xml-unicode":
+                    m.local_extra = m.central_extra = unicode_path(m.name, "project.xml")
+        write(out, members)
+    elif kind in ("lock-unicode-local", "lock-unicode-central"):
+        members = source_members(source)
+        packed, crc = deflate(b"theirs")
+        taker = Member("zlock", packed, crc, 6)
+        field = unicode_path(taker.name, "lock")
+        if kind == "lock-unicode-local":
+            taker.local_extra = field
+        else:
+            taker.central_extra = field
+        members.append(taker)
+        write(out, members)
     else:
         sys.exit("unknown kind " + kind)
 

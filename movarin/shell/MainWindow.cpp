@@ -474,8 +474,9 @@ void MainWindow::openProject(const QString& filename)
     const QString path = QDir::cleanPath(QFileInfo(filename).absoluteFilePath());
     const QString suffix = QFileInfo(path).suffix();
     const bool isStl = suffix == QLatin1String(STL_SUFFIX);
-    // A file that cannot be a project archive is refused before the open project goes.
-    if (!isStl && !isProjectArchive(path)) {
+    // A file that cannot be a project archive is refused before the open project goes. A pipe,
+    // a device or a socket is no project file (a read of one may wait for good).
+    if (!QFileInfo(path).isFile() || (!isStl && !isProjectArchive(path))) {
         guimisc::UserDialogs::warning(this, tr("Error"),
                                       tr("Could not read project file %1.").arg(path),
                                       QMessageBox::Ok);
@@ -651,6 +652,7 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
     BusyScope busy(m_isSaving);
     bool saved = false;
     bool reported = false;
+    bool unconfirmed = false;
     // Why the save failed, told after "Saving project failed."; nothing more when the user
     // cancelled the packing.
     QString why;
@@ -662,6 +664,7 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
         } else {
             saved = project->zipTo(filename);
             reported = !saved && project->zipFailureReported();
+            unconfirmed = !saved && project->archiveReplaced();
             why = project->zipFailure();
         }
     } catch (const std::exception& e) {
@@ -670,8 +673,16 @@ bool MainWindow::saveProjectTo(Project* project, const QString& filename)
         saved = false;
     }
     if (!saved) {
-        // Writing "project.xml" cleared the flag, but the archive does not hold the work.
+        // Writing "project.xml" cleared the flag, but the archive does not hold the work, or
+        // holds it without the disk having confirmed it: saved again, it is flushed anew.
         project->projectFile()->setModified(true);
+        if (unconfirmed) {
+            // The archive is the project's file now (the project set its name): only its
+            // place on the disk is in doubt, which the reason says.
+            guimisc::LastIODirectory::set(QFileInfo(filename).absolutePath());
+            guimisc::UserDialogs::critical(this, tr("Error"), why, QMessageBox::Ok);
+            return false;
+        }
         // One box: the packing may have said already why ("Could not overwrite ...").
         if (!reported) {
             QString failure = tr("Saving project failed.");

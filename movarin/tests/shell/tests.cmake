@@ -25,3 +25,6 @@ target_compile_definitions(movarin_shell_tests PRIVATE
 # programs that are still running or were killed.
 add_dependencies(movarin_shell_tests movarin)
 target_compile_definitions(movarin_shell_tests PRIVATE MOVARIN_PROGRAM="$<TARGET_FILE:movarin>")
+
+# Disks that fail a flush, for the saves the disk does not confirm.
+target_link_libraries(movarin_shell_tests PRIVATE yarbel_disksync_recorder)

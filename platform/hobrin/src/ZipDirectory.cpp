@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <zlib.h>
 
 namespace guimisc {
@@ -68,7 +72,10 @@ struct Directory {
 
 // A member as its central header declares it, the ZIP64 fields resolved.
 struct Entry {
+    /// The name the zip tool writes: that of the Unicode Path field, where there is one.
     QString name;
+    /// The name as the header stores it, when it is not `name`.
+    QString storedName;
     quint64 storedField = 0; ///< the 32-bit compressed size as it stands in the header
     quint64 compressed = 0;
     quint64 size = 0;
@@ -80,6 +87,7 @@ struct Entry {
 constexpr std::uint32_t LOCAL_HEADER_SIGNATURE = 0x04034b50;
 constexpr qint64 LOCAL_HEADER_SIZE = 30;
 constexpr std::uint16_t ZIP64_EXTRA_ID = 0x0001;
+constexpr std::uint16_t UNICODE_PATH_EXTRA_ID = 0x7075;
 constexpr std::uint16_t ENCRYPTED_FLAG = 1u << 0;
 constexpr std::uint16_t STORED = 0;
 constexpr std::uint16_t DEFLATED = 8;
@@ -151,11 +159,56 @@ void resolveZip64(const QByteArray& bytes, qint64 extraAt, qint64 extraLength, E
     }
 }
 
+// The name of the Unicode Path extra field among the extra fields at `extraAt`, which Info-ZIP's
+// unzip writes in place of the header's name `stored` (the raw bytes) when the field is of
+// version 1 and holds the CRC-32 of those bytes. `checked` false takes any such field, as
+// a name the tool might write. Empty when there is none.
+QString unicodePath(const QByteArray& bytes, qint64 extraAt, qint64 extraLength,
+                    const QByteArray& stored, bool checked)
+{
+    for (qint64 at = extraAt; at + 4 <= extraAt + extraLength;) {
+        const Record field(bytes, at);
+        const qint64 length = field.u16(2);
+        if (at + 4 + length > extraAt + extraLength || !field.fits(4 + length)) {
+            return QString();
+        }
+        if (field.u16(0) == UNICODE_PATH_EXTRA_ID && length >= 5) {
+            const Record data(bytes, at + 4);
+            const auto crc = static_cast<std::uint32_t>(
+                crc32(0L, reinterpret_cast<const Bytef*>(stored.constData()),
+                      static_cast<uInt>(stored.size())));
+            if (!checked || (data.field(0, 1) == 1 && data.u32(1) == crc)) {
+                return QString::fromUtf8(bytes.mid(int(at + 9), int(length - 5)));
+            }
+        }
+        at += 4 + length;
+    }
+    return QString();
+}
+
+// Opens `archive` for reading into `file` without waiting: a pipe, a device or a socket at the
+// name (one whose writer never comes would block an open, and a read) is no archive.
+bool openRegularFile(const QString& archive, QFile& file)
+{
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 // The entries of the central directory of the archive opened into `file`.
 std::vector<Entry> readEntries(const QString& archive, QFile& file, Directory* directory)
 {
-    file.setFileName(archive);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openRegularFile(archive, file)) {
         notAnArchive(archive);
     }
     const qint64 fileSize = file.size();
@@ -196,6 +249,12 @@ std::vector<Entry> readEntries(const QString& archive, QFile& file, Directory* d
         Entry entry;
         entry.name = (header.u16(8) & UTF8_NAME_FLAG) ? QString::fromUtf8(name)
                                                       : QString::fromLatin1(name);
+        const QString unicode =
+            unicodePath(bytes, at + CENTRAL_HEADER_SIZE + nameLength, extraLength, name, true);
+        if (!unicode.isEmpty() && unicode != entry.name) {
+            entry.storedName = entry.name;
+            entry.name = unicode;
+        }
         entry.flags = header.u16(8);
         entry.method = header.u16(10);
         entry.storedField = header.u32(20);
@@ -274,10 +333,45 @@ private:
     std::vector<unsigned char> m_out;
 };
 
-// One member as the zip tool would unpack it; `refuse` throws.
+// The path at which the zip tool unpacks a member of this name, relative to the folder it
+// unpacks into: it drops "." and ".." steps and a leading "/" ("\\" is taken for "/" as
+// well, which may refuse a name the tool would keep).
+QString unpackedPath(const QString& name)
+{
+    QString normal = name;
+    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList kept;
+    for (const QString& step : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (step != QLatin1String(".") && step != QLatin1String("..")) {
+            kept << step;
+        }
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+// The rules of `limits` on one name the zip tool may write a member of `size` bytes under;
+// `refuse` throws.
+template <class Refuse>
+void checkName(const QString& name, quint64 size, const ZipDirectory::Limits& limits,
+               const Refuse& refuse)
+{
+    const QString path = unpackedPath(name);
+    if (!limits.named.isEmpty() && path == unpackedPath(limits.named) && size > limits.namedBytes) {
+        refuse(QStringLiteral("%1 declares %2 bytes").arg(name).arg(size));
+    }
+    const QString first = path.section(QLatin1Char('/'), 0, 0);
+    if (!first.isEmpty() && limits.reserved.contains(first)) {
+        refuse(QStringLiteral("%1 would unpack over %2, which the folder keeps for its own use")
+                   .arg(name, first));
+    }
+}
+
+// One member as the zip tool would unpack it; `refuse` throws. The names its local header
+// gives (the stored one and that of a Unicode Path field, valid or not: the tool may take
+// either) are held to `limits` as the directory's are.
 template <class Refuse>
 void checkMember(QFile& file, Inflater& inflater, const Entry& entry, qint64 directoryStart,
-                 const Refuse& refuse)
+                 const ZipDirectory::Limits& limits, const Refuse& refuse)
 {
     if (entry.flags & ENCRYPTED_FLAG) {
         refuse(QStringLiteral("%1 is encrypted").arg(entry.name));
@@ -299,11 +393,25 @@ void checkMember(QFile& file, Inflater& inflater, const Entry& entry, qint64 dir
     if (!header.fits(LOCAL_HEADER_SIZE) || header.u32(0) != LOCAL_HEADER_SIGNATURE) {
         refuse(QStringLiteral("%1 has no local header where its entry says").arg(entry.name));
     }
-    const quint64 dataStart =
-        entry.localOffset + LOCAL_HEADER_SIZE + header.u16(26) + header.u16(28);
+    const qint64 nameLength = header.u16(26);
+    const qint64 extraLength = header.u16(28);
+    const quint64 dataStart = entry.localOffset + LOCAL_HEADER_SIZE + nameLength + extraLength;
     if (dataStart > static_cast<quint64>(directoryStart)
         || entry.compressed > static_cast<quint64>(directoryStart) - dataStart) {
         refuse(QStringLiteral("the data of %1 reach into the directory").arg(entry.name));
+    }
+    const QByteArray names = file.read(nameLength + extraLength);
+    if (names.size() != nameLength + extraLength) {
+        refuse(QStringLiteral("%1 has no local header where its entry says").arg(entry.name));
+    }
+    const QByteArray stored = names.left(int(nameLength));
+    const QString localName = (header.u16(6) & UTF8_NAME_FLAG) ? QString::fromUtf8(stored)
+                                                               : QString::fromLatin1(stored);
+    for (const QString& name :
+         {localName, unicodePath(names, nameLength, extraLength, stored, false)}) {
+        if (!name.isEmpty() && name != entry.name && name != entry.storedName) {
+            checkName(name, entry.size, limits, refuse);
+        }
     }
     if (entry.method == DEFLATED
         && !inflater.inflatesToItsSize(file, entry, static_cast<qint64>(dataStart))) {
@@ -311,20 +419,6 @@ void checkMember(QFile& file, Inflater& inflater, const Entry& entry, qint64 dir
                    .arg(entry.name)
                    .arg(entry.size));
     }
-}
-
-// The first folder or file of the path at which the zip tool unpacks a member of this name:
-// it drops "." and ".." steps and a leading "/". Empty when nothing is left.
-QString firstUnpackedStep(const QString& name)
-{
-    QString normal = name;
-    normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (const QString& step : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (step != QLatin1String(".") && step != QLatin1String("..")) {
-            return step;
-        }
-    }
-    return QString();
 }
 
 } // namespace
@@ -374,13 +468,9 @@ void ZipDirectory::checkForUnpacking(const QString& archive, const Limits& limit
             refuse(QStringLiteral("the members' sizes overflow"));
         }
         total += entry.size;
-        if (!limits.named.isEmpty() && entry.name == limits.named
-            && entry.size > limits.namedBytes) {
-            refuse(QStringLiteral("%1 declares %2 bytes").arg(entry.name).arg(entry.size));
-        }
-        if (!limits.reserved.isEmpty() && limits.reserved.contains(firstUnpackedStep(entry.name))) {
-            refuse(QStringLiteral("%1 would unpack over %2, which the folder keeps for its own use")
-                       .arg(entry.name, firstUnpackedStep(entry.name)));
+        checkName(entry.name, entry.size, limits, refuse);
+        if (!entry.storedName.isEmpty()) {
+            checkName(entry.storedName, entry.size, limits, refuse);
         }
     }
     if (total > limits.totalBytes) {
@@ -390,7 +480,7 @@ void ZipDirectory::checkForUnpacking(const QString& archive, const Limits& limit
     }
     Inflater inflater;
     for (const Entry& entry : entries) {
-        checkMember(file, inflater, entry, directory.start, refuse);
+        checkMember(file, inflater, entry, directory.start, limits, refuse);
     }
 }
 

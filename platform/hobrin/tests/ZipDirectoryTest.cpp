@@ -6,8 +6,18 @@
 #include "guimisc/exception/QStringRuntimeError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using guimisc::ZipDirectory;
 using guimisc::exception::QStringRuntimeError;
@@ -52,6 +62,18 @@ TEST(ZipDirectory, ListsWhatUnzipLists)
                                  "z.writestr('project.xml', '')\n"
                                  "z.comment = b'saved by a survey office'\n"
                                  "z.close()"},
+        // Names the tool writes from the Unicode Path field, where that field is valid.
+        {"unicode-path.zip", "import struct, zlib\n"
+                             "def field(crc, name, version):\n"
+                             "    data = struct.pack('<BI', version, zlib.crc32(crc)) + name.encode()\n"
+                             "    return struct.pack('<HH', 0x7075, len(data)) + data\n"
+                             "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                             "for stored, name, version, crc in [(b'zlock', 'lock', 1, b'zlock'),\n"
+                             "        (b'a.txt', 'b.txt', 2, b'a.txt'), (b'c.txt', 'd.txt', 1, b'other')]:\n"
+                             "    i = zipfile.ZipInfo(stored.decode())\n"
+                             "    i.extra = field(crc, name, version)\n"
+                             "    z.writestr(i, 'x')\n"
+                             "z.close()"},
         {"many.zip", "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
                      "for i in range(70000): z.writestr('f%d' % i, '')\n"
                      "z.close()"},
@@ -108,6 +130,51 @@ TEST(ZipDirectory, FilesThatAreNoArchiveAreNamedInTheError)
     }
     EXPECT_THROW(ZipDirectory::memberNames(tmp.filePath("missing.zip")), QStringRuntimeError);
     EXPECT_THROW(ZipDirectory::memberNames(tmp.path()), QStringRuntimeError) << "a folder";
+}
+
+// A pipe that no program writes blocks whoever opens it for reading, and a read of a device
+// may never end: neither is an archive, and both are refused at once, a link to them as well.
+// A reader that blocks is set free by a writer the test opens, and the test fails.
+TEST(ZipDirectory, APipeOrADeviceIsRefusedWithoutWaiting)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString pipe = tmp.filePath("pipe.cmvn");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = tmp.filePath("link.cmvn");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const std::function<void(const QString&)> readers[] = {
+        [](const QString& path) { ZipDirectory::memberNames(path); },
+        [](const QString& path) { ZipDirectory::checkForUnpacking(path, {}); },
+    };
+    for (const QString& path : {pipe, link, QStringLiteral("/dev/zero")}) {
+        for (const auto& read : readers) {
+            SCOPED_TRACE(path.toStdString());
+            auto reading = std::async(std::launch::async, [&read, path]() -> QString {
+                try {
+                    read(path);
+                    return QStringLiteral("read as an archive");
+                } catch (const QStringRuntimeError& e) {
+                    return e.message();
+                }
+            });
+            if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+                // A writer that comes and goes ends a blocked open and its reads.
+                const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    ::close(writer);
+                }
+                ADD_FAILURE() << "blocked";
+                if (path.startsWith(QLatin1String("/dev/"))) {
+                    std::abort(); // nothing ends an endless read of a device
+                }
+            }
+            EXPECT_EQ(reading.get(), "Not a zip archive: " + QDir::toNativeSeparators(path));
+        }
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 // What the zip tools write passes the check before unpacking: Python's zipfile deflating,

@@ -71,18 +71,25 @@ bool flushedAt(const fs::path& target) {
     throw common::exception::RuntimeException("Another program changed the file while it was saved: " + path);
 }
 
+[[noreturn]] void throwUnconfirmed(const std::string& path) {
+    throw common::exception::RuntimeException(
+        "The file was replaced, but the system could not confirm that it is on the disk: " + path);
+}
+
 [[noreturn]] void throwNoFile(const std::string& path) {
     throw common::exception::RuntimeException("Cannot save to a pipe or socket, which is no file: " + path);
 }
 
-// What tells one state of a file from another: its device and inode, its size and its
-// modification time to the nanosecond. None for no file.
+// What tells one state of a file from another: its device and inode, its size, and its
+// modification and change times to the nanosecond (a write moves both, whatever the bytes; a
+// program can set the one back, not the other). None for no file.
 struct Identity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     struct timespec modified {};
+    struct timespec changed {};
 
     static Identity of(const struct stat& status) {
         Identity identity;
@@ -91,6 +98,7 @@ struct Identity {
         identity.inode = status.st_ino;
         identity.size = status.st_size;
         identity.modified = status.st_mtim;
+        identity.changed = status.st_ctim;
         return identity;
     }
     // The entry at `path` as it stands, a symbolic link taken as itself.
@@ -99,6 +107,11 @@ struct Identity {
         return ::lstat(path.c_str(), &status) == 0 ? of(status) : Identity();
     }
     bool operator==(const Identity& other) const {
+        return sameFile(other) && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+    // The same file with the same bytes as far as its times tell, its change time aside: a
+    // rename and a new hard link move that time (the system's own doing).
+    bool sameFile(const Identity& other) const {
         return exists == other.exists && device == other.device && inode == other.inode &&
                size == other.size && modified.tv_sec == other.modified.tv_sec &&
                modified.tv_nsec == other.modified.tv_nsec;
@@ -137,7 +150,9 @@ enum class Kind {
 
 // A target as found before anything is written.
 struct Target {
+    std::string named;    // as the caller gave it
     fs::path path;        // links followed
+    std::shared_ptr<const Descriptor> folder; // the folder of `path` as it stood then
     Kind kind = Kind::Absent;
     Identity before;      // none when absent
     mode_t permissions = 0;
@@ -169,8 +184,12 @@ Target examineTarget(const std::string& path) {
         throw common::exception::FileOpenException(path);
     }
     Target target;
+    target.named = path;
     target.path = followLinks(path, path);
     target.flushed = flushedAt(target.path);
+    const fs::path folder = target.path.parent_path();
+    target.folder = std::make_shared<const Descriptor>(
+        ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat status {};
     if (::lstat(target.path.c_str(), &status) != 0) {
         // Missing, or in a folder that cannot be searched: making the temporary file says which.
@@ -191,15 +210,19 @@ Target examineTarget(const std::string& path) {
     return target;
 }
 
-// Makes a new empty file beside the target, exclusively, and returns its name (open for
-// writing in `fd` when one is given); an empty path when none can be made.
-fs::path makeTemporaryBeside(const fs::path& target, Descriptor* fd = nullptr) {
+// Makes a new empty file beside the target, in its folder as found, exclusively, and returns
+// its name (open for writing in `fd` when one is given); an empty path when none can be made.
+fs::path makeTemporaryBeside(const Target& target, Descriptor* fd = nullptr) {
     static std::atomic<unsigned> counter{0};
+    if (target.folder->get() < 0) {
+        return {};
+    }
     // Room for the suffix within the 255 bytes a name may have.
-    const std::string stem = "." + target.filename().string().substr(0, 200) + "." + std::to_string(::getpid());
+    const std::string stem = "." + target.path.filename().string().substr(0, 200) + "." + std::to_string(::getpid());
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const fs::path candidate = target.parent_path() / (stem + "." + std::to_string(counter++) + ".tmp");
-        const int made = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string name = stem + "." + std::to_string(counter++) + ".tmp";
+        const fs::path candidate = target.path.parent_path() / name;
+        const int made = ::openat(target.folder->get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (made >= 0) {
             if (fd) {
                 fd->close();
@@ -214,6 +237,79 @@ fs::path makeTemporaryBeside(const fs::path& target, Descriptor* fd = nullptr) {
         }
     }
     return {};
+}
+
+// Removes a hidden file made beside the target from the folder it was made in, also when
+// that folder has been moved away from the target's path meanwhile.
+void removeBeside(const Target& target, const fs::path& hidden) {
+    if (!hidden.empty()) {
+        ::unlinkat(target.folder->get(), hidden.filename().c_str(), 0);
+    }
+}
+
+// Gives the target's bytes a second, hidden name beside it (a hard link); empty when the file
+// system has none.
+fs::path linkBeside(const Target& target) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = "." + target.path.filename().string().substr(0, 200) + "." + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string name = stem + ".earlier." + std::to_string(counter++) + ".tmp";
+        if (::linkat(AT_FDCWD, target.path.c_str(), target.folder->get(), name.c_str(), 0) == 0) {
+            return target.path.parent_path() / name;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return {};
+}
+
+// Right after the rename, before anything else may run: whether the file now at the target
+// is the one this save wrote. One that is not came through the temporary file's name: another
+// program renamed its own file over that in the moment between the check before the rename
+// and the rename, which no check can close.
+bool cameThrough(const Target& target, const Identity& written) {
+    return !Identity::at(target.path).sameFile(written);
+}
+
+// Puts the target back as it was before a file came through the temporary file's name: its
+// earlier bytes from their second name, or no file where there was none.
+void putBack(const Target& target, const fs::path& earlier) {
+    if (!earlier.empty()) {
+        ::rename(earlier.c_str(), target.path.c_str());
+    } else if (target.kind == Kind::Absent) {
+        ::unlink(target.path.c_str());
+    }
+}
+
+// Whether the folder at the target's path is still the one the target was found in.
+bool folderStands(const Target& target) {
+    struct stat opened {};
+    struct stat standing {};
+    const fs::path folder = target.path.parent_path();
+    return ::fstat(target.folder->get(), &opened) == 0 &&
+           ::stat(folder.empty() ? "." : folder.c_str(), &standing) == 0 && opened.st_dev == standing.st_dev &&
+           opened.st_ino == standing.st_ino;
+}
+
+// Right before the finished temporary file is renamed over the target: the path still leads
+// to the target (no link made or turned elsewhere, no folder swapped), the target is as it
+// was found, and the temporary file is the one this save wrote, untouched since (another
+// program that found its hidden name may have written into it or renamed its own file over
+// it). Throws naming `path` otherwise.
+void checkBeforeRename(const Target& target, const fs::path& temporary, const Identity& written,
+                       const std::string& path) {
+    if (followLinks(target.named, path) != target.path || !folderStands(target) ||
+        Identity::at(target.path) != target.before || Identity::at(temporary) != written) {
+        throwChanged(path);
+    }
+}
+
+// Right after the rename: the path leads to the file this save wrote.
+void checkAfterRename(const Target& target, const Identity& written, const std::string& path) {
+    if (followLinks(target.named, path) != target.path || !Identity::at(target.path).sameFile(written)) {
+        throwChanged(path);
+    }
 }
 
 // A file stream buffer that notes how far into the file its writes reached, so that the
@@ -334,21 +430,29 @@ void writeInPlace(const Target& target, const std::string& path, std::ios::openm
 
 // The complete temporary file, open in `fd`, made ready to replace the target: the target's
 // permission bits, its bytes on the disk (so that a power cut after the rename finds them),
-// and closed. Its identity then. A file of another size than the `size` bytes this save wrote
-// there holds another program's writes as well (one that found the hidden name): it is not
-// put in place.
+// and closed. Its identity as this save left it, taken before the flush and held against the
+// file after it and again before the rename. A file of another size than the `size` bytes
+// this save wrote there, or one written meanwhile (its times moved), holds another program's
+// writes as well (one that found the hidden name): it is not put in place.
 Identity finishTemporary(Descriptor& fd, const Target& target, const std::string& path, std::uint64_t size) {
     if (target.kind == Kind::Regular) {
         ::fchmod(fd.get(), target.permissions);
     }
     struct stat status {};
-    if ((target.flushed && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &status) != 0 || !fd.close()) {
+    if (::fstat(fd.get(), &status) != 0) {
         throwWriteFailed(path);
     }
+    const Identity written = Identity::of(status);
     if (static_cast<std::uint64_t>(status.st_size) != size) {
         throwChanged(path);
     }
-    return Identity::of(status);
+    if ((target.flushed && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &status) != 0 || !fd.close()) {
+        throwWriteFailed(path);
+    }
+    if (Identity::of(status) != written) {
+        throwChanged(path);
+    }
+    return written;
 }
 
 // The same for a complete file given by name.
@@ -368,23 +472,35 @@ void flushFolder(const fs::path& folder, const std::string& path) {
 }
 
 // Renames the finished temporary over the target while the target is as it was found,
-// flushes the folder, and checks that the target is the temporary file afterwards.
+// flushes the folder, and checks that the target is the temporary file afterwards. A folder
+// that could not be flushed after the rename says so: the target holds the new bytes.
 void placeOver(const fs::path& temporary, const Identity& written, const Target& target, const std::string& path) {
-    if (Identity::at(target.path) != target.before) {
-        throwChanged(path);
-    }
+    checkBeforeRename(target, temporary, written, path);
+    // The earlier bytes under a second name until the new file is known to be in place.
+    const fs::path earlier = target.kind == Kind::Regular ? linkBeside(target) : fs::path();
+    struct DropEarlier {
+        const Target& target;
+        const fs::path& earlier;
+        ~DropEarlier() { removeBeside(target, earlier); }
+    } dropEarlier{target, earlier};
     if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
         throwWriteFailed(path);
+    }
+    if (cameThrough(target, written)) {
+        putBack(target, earlier);
+        throwChanged(path);
     }
     if (renamedHook()) {
         renamedHook()(target.path.string());
     }
-    if (target.flushed) {
-        flushFolder(target.path.parent_path(), path);
+    if (target.flushed && !SafeFileWriter::syncFolder(target.path.parent_path().empty()
+                                                          ? std::string(".")
+                                                          : target.path.parent_path().string())) {
+        // Replaced again meanwhile, the file is not this save's at all.
+        checkAfterRename(target, written, path);
+        throwUnconfirmed(path);
     }
-    if (Identity::at(target.path) != written) {
-        throwChanged(path);
-    }
+    checkAfterRename(target, written, path);
 }
 
 // Whether `file` (links followed) is a regular file of exactly `bytes`. The file is opened,
@@ -576,6 +692,7 @@ struct Staged {
     fs::path earlier;        // the target's earlier bytes under a second name
     bool movedAway = false;  // `earlier` is the target itself, moved aside (no hard links)
     bool placed = false;     // `temporary` has been renamed over the target
+    bool cameThrough = false; // what that put there was another program's file (see cameThrough())
 
     bool exists() const { return target.kind != Kind::Absent; }
     bool inPlace() const { return target.kind == Kind::Device; }
@@ -584,14 +701,15 @@ struct Staged {
 // Gives the target's bytes a second name beside it: a hard link, or, on a file system
 // without them, the target moved aside (it is put back or replaced right after).
 bool keepEarlier(Staged& staged) {
-    staged.earlier = makeTemporaryBeside(staged.target.path);
+    staged.earlier = linkBeside(staged.target);
+    if (!staged.earlier.empty()) {
+        return true;
+    }
+    staged.earlier = makeTemporaryBeside(staged.target);
     if (staged.earlier.empty()) {
         return false;
     }
-    ::unlink(staged.earlier.c_str());
-    if (::link(staged.target.path.c_str(), staged.earlier.c_str()) == 0) {
-        return true;
-    }
+    removeBeside(staged.target, staged.earlier);
     std::error_code error;
     fs::rename(staged.target.path, staged.earlier, error);
     if (error) {
@@ -608,10 +726,10 @@ void restore(std::vector<Staged>& set) {
     std::error_code ignored;
     for (auto staged = set.rbegin(); staged != set.rend(); ++staged) {
         if (staged->placed) {
-            if (Identity::at(staged->target.path) != staged->written) {
-                if (!staged->earlier.empty()) {
-                    fs::remove(staged->earlier, ignored);
-                }
+            if (staged->cameThrough) {
+                putBack(staged->target, staged->earlier);
+            } else if (!Identity::at(staged->target.path).sameFile(staged->written)) {
+                removeBeside(staged->target, staged->earlier);
             } else if (staged->exists()) {
                 fs::rename(staged->earlier, staged->target.path, ignored);
             } else {
@@ -621,12 +739,10 @@ void restore(std::vector<Staged>& set) {
         }
         if (staged->movedAway) {
             fs::rename(staged->earlier, staged->target.path, ignored);
-        } else if (!staged->earlier.empty()) {
-            fs::remove(staged->earlier, ignored);
+        } else {
+            removeBeside(staged->target, staged->earlier);
         }
-        if (!staged->temporary.empty()) {
-            fs::remove(staged->temporary, ignored);
-        }
+        removeBeside(staged->target, staged->temporary);
     }
 }
 
@@ -657,9 +773,7 @@ void putInPlace(std::vector<Staged>& set) {
             continue;
         }
         const std::string& path = staged.member->path;
-        if (Identity::at(staged.target.path) != staged.target.before) {
-            throwChanged(path);
-        }
+        checkBeforeRename(staged.target, staged.temporary, staged.written, path);
         if (staged.exists() && !keepEarlier(staged)) {
             throwWriteFailed(path);
         }
@@ -667,6 +781,10 @@ void putInPlace(std::vector<Staged>& set) {
             throwWriteFailed(path);
         }
         staged.placed = true;
+        staged.cameThrough = cameThrough(staged.target, staged.written);
+        if (staged.cameThrough) {
+            throwChanged(path);
+        }
         if (renamedHook()) {
             renamedHook()(staged.target.path.string());
         }
@@ -678,19 +796,16 @@ void putInPlace(std::vector<Staged>& set) {
         }
     }
     for (const Staged& staged : set) {
-        if (!staged.inPlace() && Identity::at(staged.target.path) != staged.written) {
-            throwChanged(staged.member->path);
+        if (!staged.inPlace()) {
+            checkAfterRename(staged.target, staged.written, staged.member->path);
         }
     }
 }
 
 // Once the whole set is in place: the earlier bytes are no longer needed.
 void dropEarlier(const std::vector<Staged>& set) {
-    std::error_code ignored;
     for (const Staged& staged : set) {
-        if (!staged.earlier.empty()) {
-            fs::remove(staged.earlier, ignored);
-        }
+        removeBeside(staged.target, staged.earlier);
     }
 }
 
@@ -735,7 +850,7 @@ void SafeFileWriter::writeBinarySet(const std::vector<Member>& members) {
             }
             const std::string& path = staged.member->path;
             Descriptor fd;
-            staged.temporary = makeTemporaryBeside(staged.target.path, &fd);
+            staged.temporary = makeTemporaryBeside(staged.target, &fd);
             if (staged.temporary.empty()) {
                 throw common::exception::FileOpenException(path);
             }
@@ -786,7 +901,7 @@ void SafeFileWriter::placeSet(const std::vector<Finished>& files) {
                 throwWriteFailed(path);
             }
             Descriptor fd;
-            staged.temporary = makeTemporaryBeside(staged.target.path, &fd);
+            staged.temporary = makeTemporaryBeside(staged.target, &fd);
             if (staged.temporary.empty()) {
                 throw common::exception::FileOpenException(path);
             }
@@ -865,7 +980,7 @@ void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
     }
 
     Descriptor fd;
-    const fs::path temporary = makeTemporaryBeside(target.path, &fd);
+    const fs::path temporary = makeTemporaryBeside(target, &fd);
     if (temporary.empty()) {
         throw common::exception::FileOpenException(path);
     }
@@ -879,7 +994,7 @@ void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
                 throwChanged(path);
             }
             fd.close();
-            fs::remove(temporary, error);
+            removeBeside(target, temporary);
             return;
         }
         const Identity written = finishTemporary(fd, target, path, size);
@@ -887,7 +1002,7 @@ void SafeFileWriter::replace(const std::string& path, const Fill& fill) {
     } catch (...) {
         fd.close();
         // Gone already when the failure came after the rename.
-        fs::remove(temporary, error);
+        removeBeside(target, temporary);
         throw;
     }
 }

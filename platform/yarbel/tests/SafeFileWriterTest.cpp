@@ -764,3 +764,195 @@ TEST(SafeFileWriterTest, ATemporaryFileAnotherProgramWroteIntoIsNotPutInPlace) {
         set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
     }
 }
+
+namespace {
+
+// Writes bytes of the file's own length over the file at `path` from its start, again until
+// its change time moves (the clock behind it steps in ticks): another program's write that
+// leaves the size as it was, seen by the system as a write.
+void rewriteInItsSize(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    const std::string theirs(static_cast<std::size_t>(before.st_size), 'T');
+    struct stat after = before;
+    while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec) {
+        ASSERT_EQ(::pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+        ASSERT_EQ(::fstat(fd, &after), 0);
+    }
+    ::close(fd);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
+// Puts a file of another program's at `path`, renamed over whatever is there.
+void renameTheirsOver(const std::string& path) {
+    const fs::path theirs = fs::path(path).parent_path() / "theirs";
+    std::ofstream(theirs, std::ios::binary) << "theirs";
+    ASSERT_EQ(std::rename(theirs.c_str(), path.c_str()), 0);
+}
+
+} // namespace
+
+// Another program finds the hidden temporary file of "b.csv" right before it is flushed and
+// renamed, and writes its own bytes of the same length into it, or renames its own file over
+// it: the size tells nothing, the file's identity and change time do. The save fails naming
+// the target, by each of the writers; every target keeps its bytes and nothing is left.
+TEST(SafeFileWriterTest, ATemporaryFileRewrittenInItsSizeOrReplacedIsNotPutInPlace) {
+    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
+        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
+        {"if_changed",
+         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
+        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
+    };
+    const std::pair<const char*, void (*)(const std::string&)> intrusions[] = {
+        {"rewritten", rewriteInItsSize},
+        {"renamed_over", renameTheirsOver},
+    };
+    for (const auto& [intrusion, intrude] : intrusions) {
+        for (const auto& [name, save] : saves) {
+            SCOPED_TRACE(std::string(intrusion) + " " + name);
+            const EarlierSet set(std::string(intrusion) + "_" + name);
+            common::test::DiskSyncRecorder disk;
+            int intruded = 0;
+            disk.beforeSync([&, intrude = intrude](const std::string& flushed) {
+                const std::string file = fs::path(flushed).filename().string();
+                if (file.rfind(".b.csv.", 0) == 0 && fs::path(file).extension() == ".tmp") {
+                    ++intruded;
+                    intrude(flushed);
+                }
+            });
+            EXPECT_EQ(failureOf([&] { save(set); }),
+                      "Another program changed the file while it was saved: " + set.path("b.csv"));
+            EXPECT_EQ(intruded, 1);
+            set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"}
+                                                              : std::set<std::string>{});
+        }
+    }
+}
+
+// A link made at a new file's name during its first save, or a link at the target turned to
+// another file during a save, would send the bytes where the name no longer leads while the
+// save reports success. The save fails instead; the files on both sides keep their bytes and
+// the links stay as the other program left them.
+TEST(SafeFileWriterTest, ALinkMadeOrTurnedDuringASaveSendsNoBytesElsewhere) {
+    const auto link = [](const fs::path& to, const fs::path& at) {
+        return "ln -sfn " + shellQuoted(to) + " " + shellQuoted(at);
+    };
+    const std::string changed = "Another program changed the file while it was saved: ";
+    {
+        const EarlierSet set("link_made_at_a_new_name");
+        const fs::path fresh = set.dir / "fresh.csv";
+        EXPECT_EQ(failureOf([&] {
+                      SafeFileWriter::writeBinary(fresh.string(), writesWhile("mine", link(set.dir / "a.csv", fresh)));
+                  }),
+                  changed + fresh.string());
+        EXPECT_TRUE(fs::is_symlink(fresh));
+        set.expectUntouched({"fresh.csv"});
+    }
+    {
+        const EarlierSet set("link_made_at_a_new_member");
+        const fs::path fresh = set.dir / "c.csv";
+        EXPECT_EQ(failureOf([&] {
+                      SafeFileWriter::writeBinarySet(set.members(writesWhile("new c", link(set.dir / "a.csv", fresh))));
+                  }),
+                  changed + fresh.string());
+        EXPECT_TRUE(fs::is_symlink(fresh));
+        set.expectUntouched({"c.csv"});
+    }
+    for (const bool inASet : {false, true}) {
+        SCOPED_TRACE(inASet ? "set" : "plain");
+        const EarlierSet set(inASet ? "link_turned_in_a_set" : "link_turned");
+        const fs::path named = set.dir / "c.csv";
+        fs::create_symlink("a.csv", named);
+        const std::string turn = link("b.csv", named);
+        EXPECT_EQ(failureOf([&] {
+                      if (inASet) {
+                          SafeFileWriter::writeBinarySet(set.members(writesWhile("new c", turn)));
+                      } else {
+                          SafeFileWriter::writeBinary(named.string(), writesWhile("new c", turn));
+                      }
+                  }),
+                  changed + named.string());
+        EXPECT_EQ(fs::read_symlink(named), "b.csv");
+        set.expectUntouched({"c.csv"});
+    }
+}
+
+// The target's folder is moved away and another made at its path while a save writes: the
+// save fails, and its hidden file goes from the folder it was made in; the moved folder holds
+// its earlier file alone and the new one stays empty.
+TEST(SafeFileWriterTest, TheHiddenFileGoesWhenTheFolderIsSwappedDuringASave) {
+    const fs::path dir = folderWithEarlierFile("folder_swapped", "earlier");
+    const fs::path folder = dir / "sub";
+    const fs::path moved = dir / "moved";
+    const auto swap = "mv " + shellQuoted(folder) + " " + shellQuoted(moved) + " && mkdir " + shellQuoted(folder);
+    const std::vector<std::pair<const char*, std::function<void()>>> saves = {
+        {"plain", [&] { SafeFileWriter::writeBinary((folder / "saved.bin").string(), writesWhile("mine", swap)); }},
+        {"set",
+         [&] {
+             SafeFileWriter::writeBinarySet({{(folder / "saved.bin").string(), writesWhile("mine", swap)},
+                                             {(folder / "other.bin").string(), writes("other")}});
+         }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        fs::remove_all(folder);
+        fs::remove_all(moved);
+        fs::create_directories(folder);
+        fs::copy_file(dir / "saved.bin", folder / "saved.bin");
+        EXPECT_EQ(failureOf(save), "Another program changed the file while it was saved: " + (folder / "saved.bin").string());
+        EXPECT_EQ(namesIn(moved), std::set<std::string>{"saved.bin"});
+        EXPECT_EQ(readAll(moved / "saved.bin"), "earlier");
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
+// The folder cannot be flushed after the rename (an error of the disk): the file under the
+// target's name is the new one, and the failure says that much rather than that the file
+// could not be written.
+TEST(SafeFileWriterTest, AFolderFlushFailingAfterTheRenameSaysTheFileWasReplaced) {
+    const fs::path dir = folderWithEarlierFile("folder_flush_fails", "earlier");
+    const std::string saved = (dir / "saved.bin").string();
+    common::test::DiskSyncRecorder disk;
+    disk.failFolderSyncs(EIO);
+    EXPECT_EQ(failureOf([&] { SafeFileWriter::writeBinary(saved, writes("new")); }),
+              "The file was replaced, but the system could not confirm that it is on the disk: " + saved);
+    EXPECT_EQ(readAll(saved), "new");
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
+}
+
+// Another program renames its own file over the hidden temporary file in the moment between
+// the last check and the rename itself (inside the rename, here): its file takes the
+// target's place for an instant. The save finds it there at once, puts the earlier bytes back
+// (and no file where there was none) and fails, by each writer; nothing is left beside.
+TEST(SafeFileWriterTest, AFileRenamedOverTheTemporaryAtTheRenameLeavesTheEarlierBytes) {
+    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
+        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
+        {"if_changed",
+         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
+        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
+        {"new_in_a_set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"new", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("c.csv"), writes("new c")); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        const EarlierSet set(std::string("came_through_") + name);
+        const std::string member = std::string(name).rfind("new", 0) == 0 ? "c.csv" : "b.csv";
+        common::test::DiskSyncRecorder disk;
+        int intruded = 0;
+        disk.beforeRename([&](const std::string& from) {
+            const std::string file = fs::path(from).filename().string();
+            if (file.rfind("." + member + ".", 0) == 0 && file.find(".earlier.") == std::string::npos &&
+                fs::path(file).extension() == ".tmp" && intruded++ == 0) {
+                renameTheirsOver(from);
+            }
+        });
+        EXPECT_EQ(failureOf([&] { save(set); }),
+                  "Another program changed the file while it was saved: " + set.path(member.c_str()));
+        EXPECT_EQ(intruded, 1);
+        set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
+    }
+}

@@ -29,6 +29,11 @@ public:
     std::int64_t size() const { return m_size; }
     bool operator==(const FileState& other) const;
     bool operator!=(const FileState& other) const { return !(*this == other); }
+    /// Equal, and with the same change time to the nanosecond: no write, new link, rename or
+    /// change of rights since (the system moves that time; no program can set it back). For a
+    /// file that nothing of this program touches between the two states: a rename of its own
+    /// moves it as well.
+    bool untouchedSince(const FileState& other) const;
 
 private:
     bool m_exists = false;
@@ -37,6 +42,8 @@ private:
     std::int64_t m_size = 0;
     std::int64_t m_seconds = 0;
     std::int64_t m_nanoseconds = 0;
+    std::int64_t m_changeSeconds = 0;
+    std::int64_t m_changeNanoseconds = 0;
 };
 
 } // namespace guimisc

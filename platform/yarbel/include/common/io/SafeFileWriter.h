@@ -20,6 +20,10 @@ namespace common::io {
 ///    directory in the way);
 ///  - common::exception::RuntimeException "Could not write file: <path>" when a write, the
 ///    close, the flush to the disk or the rename fails;
+///  - RuntimeException "The file was replaced, but the system could not confirm that it is on
+///    the disk: <path>" when the folder cannot be flushed after the rename (an error of the
+///    disk): the target then holds the new bytes, and only this failure does not leave it as
+///    it was (a set is put back, below);
 ///  - RuntimeException "Another program changed the file while it was saved: <path>" (below);
 ///  - RuntimeException "Cannot save to a pipe or socket, which is no file: <path>" and
 ///    "Cannot save through a loop of symbolic links: <path>" (below);
@@ -33,19 +37,29 @@ namespace common::io {
 /// archive), where two flushes per file would make a save of 100,000 small files wait for
 /// the disk 200,000 times for nothing.
 ///
-/// Other writers: the target's identity (device, inode, size and modification time to the
-/// nanosecond, or its absence) is taken before the body runs and compared again right before
-/// the rename; the file put in place is compared with the target right after it. When either
+/// Other writers: the target's identity (device, inode, size, modification and change times
+/// to the nanosecond, or its absence) is taken before the body runs and compared again right
+/// before the rename, as is the path's way to it: the links that lead there and the folder it
+/// lies in (a link made at the name or turned elsewhere, a folder swapped, fail). The
+/// temporary file's identity is taken once the body is written (placeSet(): once the file has
+/// its hidden name), must not change through its flush and is compared again right before
+/// the rename: it must be exactly as long as written and neither written into nor replaced by
+/// another program that found the hidden name, however many bytes that program wrote. The file
+/// put in place is compared with the target right after the rename. When any of these
 /// differs (the target was removed, replaced, written, grown or made meanwhile, or replaced
 /// again right after the rename) the save fails naming the target, and nothing is saved
-/// again: the other writer's file stays as that writer left it. writeBinaryIfChanged() checks
-/// the same before it keeps a target found to hold the body's bytes. The temporary file,
-/// once flushed, must be exactly as long as the body wrote it (placeSet(): as its writer left
-/// it); one that another program wrote into meanwhile (it found the hidden name) fails the
-/// same way before the rename, and the target keeps its bytes. What remains open: a
-/// change in the moment between the check before the rename and the rename itself is lost
-/// with the earlier file; a change that keeps the size and the modification time (one within
-/// the file system's clock step, or one that sets the time back) is not seen; nothing is
+/// again: the other writer's file stays as that writer left it, and a failure before the
+/// rename leaves the target with its bytes. The hidden file goes from the folder it was made
+/// in, also when that folder was moved away meanwhile. writeBinaryIfChanged() checks the
+/// target the same before it keeps one found to hold the body's bytes. A file that another
+/// program renames over the hidden name in the moment between that last check and the rename
+/// takes the target's place for an instant: the target is looked at first thing after the
+/// rename, and such a file is taken out again, the target's earlier bytes put back from a
+/// second, hidden name (a hard link kept from the check to the end of the save; no file
+/// where there was none) and the save fails. What remains open: without hard links the
+/// earlier bytes of a single file cannot be put back so; a replacement of the target itself
+/// at that very instant is taken for such a file; a write within the file system's clock step
+/// of the body's last write, before the temporary file's identity is taken; nothing is
 /// watched after the check that follows the rename; a device written in place is not checked.
 ///
 /// Targets that are not plain files, their links followed:

@@ -30,6 +30,7 @@ std::vector<DiskSyncRecorder::Event>*& recorded() {
 struct Faults {
     int folderError = 0;
     std::function<void(const std::string&)> beforeSync;
+    std::function<void(const std::string&)> beforeRename;
 };
 
 Faults& faults() {
@@ -90,6 +91,11 @@ bool DiskSyncRecorder::writePastEnd(const std::string& path) {
 void DiskSyncRecorder::beforeSync(std::function<void(const std::string& path)> hook) {
     std::lock_guard<std::mutex> lock(recordMutex());
     faults().beforeSync = std::move(hook);
+}
+
+void DiskSyncRecorder::beforeRename(std::function<void(const std::string& from)> hook) {
+    std::lock_guard<std::mutex> lock(recordMutex());
+    faults().beforeRename = std::move(hook);
 }
 
 std::vector<DiskSyncRecorder::Event> DiskSyncRecorder::events() const {
@@ -157,6 +163,14 @@ extern "C" int fsync(int fd) {
 extern "C" int rename(const char* from, const char* to) {
     using Rename = int (*)(const char*, const char*);
     static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(common::test::recordMutex());
+        hook = common::test::faults().beforeRename;
+    }
+    if (hook) {
+        hook(from);
+    }
     const int result = real(from, to);
     if (result == 0) {
         common::test::note({common::test::DiskSyncRecorder::Event::Rename, common::test::canonical(from), to});

@@ -44,6 +44,10 @@ public:
     /// While the recorder lives, `hook` is called with the path of each file or folder about
     /// to be flushed (as /proc names it), before the flush.
     void beforeSync(std::function<void(const std::string& path)> hook);
+    /// While the recorder lives, `hook` is called with the path a file is renamed from (as
+    /// given) inside the rename, before the system renames it: what another program does in
+    /// the moment between a program's last look at a file and its rename.
+    void beforeRename(std::function<void(const std::string& from)> hook);
 
     /// Writes a few bytes past the end of the file at `path` through a descriptor of its own,
     /// as another program that found the file may (pwrite); false when it could not.
