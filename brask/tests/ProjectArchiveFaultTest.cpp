@@ -52,6 +52,13 @@ QByteArray membersOf(const QString& archive)
     return names.readAllStandardOutput() + contents.readAllStandardOutput();
 }
 
+// What a save says when another program wrote into its new archive before it replaced `archive`.
+QString writtenIntoBefore(const QString& archive)
+{
+    return QStringLiteral("Another program wrote into the new archive before it replaced %1.")
+        .arg(QDir::toNativeSeparators(archive));
+}
+
 guimisc::dialog::WaitDialog* visibleWaitDialog(QString* message = nullptr)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -122,6 +129,25 @@ protected:
         EXPECT_EQ(readFile(m_archive), m_good);
         EXPECT_TRUE(workspaceEntries().isEmpty()) << workspaceEntries().join(' ').toStdString();
         EXPECT_EQ(m_project->filename(), m_archive);
+    }
+    // True when `other` was made, on a file system other than that of the test's folder.
+    bool onAnotherFileSystem(const QTemporaryDir& other) const
+    {
+        struct stat here {};
+        struct stat there {};
+        return other.isValid() && ::stat(QFile::encodeName(m_dir.path()).constData(), &here) == 0
+               && ::stat(QFile::encodeName(other.path()).constData(), &there) == 0
+               && here.st_dev != there.st_dev;
+    }
+    // A save over the archive that another program's write into the new archive stops: no
+    // box, the failure says so, and the earlier archive stays with nothing left beside it.
+    void expectSaveStoppedByAWriteIntoTheNewArchive()
+    {
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(m_archive));
+        EXPECT_TRUE(script.records().empty());
+        EXPECT_EQ(m_project->zipFailure(), writtenIntoBefore(m_archive));
+        expectOldArchiveAndNoLeftovers();
     }
 
     QTemporaryDir m_dir;
@@ -349,11 +375,7 @@ TEST_F(ArchiveFaultTest, TheArchiveIsOnTheDiskBeforeAndAfterItReplacesTheEarlier
 TEST_F(ArchiveFaultTest, AnArchiveOnAnotherFileSystemIsReplacedWhole)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/brask-XXXXXX"));
-    struct stat here {};
-    struct stat there {};
-    if (!other.isValid() || ::stat(QFile::encodeName(m_dir.path()).constData(), &here) != 0
-        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0
-        || here.st_dev == there.st_dev) {
+    if (!onAnotherFileSystem(other)) {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
     const QString archive = other.filePath(QStringLiteral("river.cmvn"));
@@ -544,32 +566,15 @@ TEST_F(ArchiveFaultTest, ANewArchiveAnotherProgramWroteIntoIsNotPutInPlace)
             EXPECT_TRUE(common::test::DiskSyncRecorder::writePastEnd(flushed)) << flushed;
         }
     });
-    guimisc::UserDialogScript script;
-    EXPECT_FALSE(m_project->zipTo(m_archive));
-    EXPECT_TRUE(script.records().empty());
-    EXPECT_EQ(m_project->zipFailure(),
-              QStringLiteral("Another program wrote into the new archive before it replaced %1.")
-                  .arg(QDir::toNativeSeparators(m_archive)));
-    expectOldArchiveAndNoLeftovers();
+    expectSaveStoppedByAWriteIntoTheNewArchive();
 }
 
 namespace {
 
-// Writes bytes of the file's own length over `path` from its start, again until its change
-// time moves (the system's clock steps in ticks): another program's write that keeps the size.
+// Another program's write of as many bytes as the file at `path` holds, over it.
 void rewriteInItsSize(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << path;
-    struct stat before {};
-    ASSERT_EQ(::fstat(fd, &before), 0);
-    const std::string theirs(static_cast<std::size_t>(before.st_size), 'T');
-    struct stat after = before;
-    while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec) {
-        ASSERT_EQ(::pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
-        ASSERT_EQ(::fstat(fd, &after), 0);
-    }
-    ::close(fd);
+    EXPECT_TRUE(common::test::DiskSyncRecorder::rewriteInItsSize(path)) << path;
 }
 
 // Renames a file of another program's, of the same size as the file at `path`, over it.
@@ -654,14 +659,8 @@ TEST_F(ArchiveFaultTest, ANewArchiveRewrittenInItsSizeOrReplacedIsNotPutInPlace)
                 intrude(flushed);
             }
         });
-        guimisc::UserDialogScript script;
-        EXPECT_FALSE(m_project->zipTo(m_archive));
+        expectSaveStoppedByAWriteIntoTheNewArchive();
         EXPECT_EQ(intruded, 1);
-        EXPECT_TRUE(script.records().empty());
-        EXPECT_EQ(m_project->zipFailure(),
-                  QStringLiteral("Another program wrote into the new archive before it replaced %1.")
-                      .arg(QDir::toNativeSeparators(m_archive)));
-        expectOldArchiveAndNoLeftovers();
     }
 }
 
@@ -672,11 +671,7 @@ TEST_F(ArchiveFaultTest, ANewArchiveRewrittenInItsSizeOrReplacedIsNotPutInPlace)
 TEST_F(ArchiveFaultTest, ACopyOnAnotherFileSystemThatIsWrittenIntoOrWhoseFolderIsSwappedIsNotPutInPlace)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/brask-XXXXXX"));
-    struct stat here {};
-    struct stat there {};
-    if (!other.isValid() || ::stat(QFile::encodeName(m_dir.path()).constData(), &here) != 0
-        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0
-        || here.st_dev == there.st_dev) {
+    if (!onAnotherFileSystem(other)) {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
     const QString folder = other.filePath(QStringLiteral("drop"));
@@ -720,9 +715,7 @@ TEST_F(ArchiveFaultTest, ACopyOnAnotherFileSystemThatIsWrittenIntoOrWhoseFolderI
             EXPECT_TRUE(QDir(folder).isEmpty());
             expectCouldNotOverwrite(script, archive);
         } else {
-            EXPECT_EQ(m_project->zipFailure(),
-                      QStringLiteral("Another program wrote into the new archive before it replaced %1.")
-                          .arg(QDir::toNativeSeparators(archive)));
+            EXPECT_EQ(m_project->zipFailure(), writtenIntoBefore(archive));
         }
         EXPECT_EQ(m_project->filename(), m_archive);
     }
@@ -735,16 +728,18 @@ TEST_F(ArchiveFaultTest, ACopyOnAnotherFileSystemThatIsWrittenIntoOrWhoseFolderI
 TEST_F(ArchiveFaultTest, ALinkMadeOrTurnedWhileTheSavePacksSendsNoArchiveElsewhere)
 {
     qputenv("REAL_ZIP", "/usr/bin/zip");
+    // A save to `at` while the tool, before it packs, runs `ln` to make `at` a link to `to`.
+    const auto saveWhileLinking = [this](const QByteArray& ln, const QString& at, const QString& to) {
+        qputenv("LINK", QFile::encodeName(at));
+        qputenv("TO", QFile::encodeName(to));
+        fakeZip(ln + " \"$TO\" \"$LINK\"\nexec \"$REAL_ZIP\" \"$@\"");
+        guimisc::UserDialogScript script;
+        EXPECT_FALSE(m_project->zipTo(at));
+        expectCouldNotOverwrite(script, at);
+    };
     const QString fresh = m_dir.filePath(QStringLiteral("fresh.cmvn"));
     const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.cmvn"));
-    qputenv("LINK", QFile::encodeName(fresh));
-    qputenv("TO", QFile::encodeName(elsewhere));
-    fakeZip("ln -s \"$TO\" \"$LINK\"\nexec \"$REAL_ZIP\" \"$@\"");
-    {
-        guimisc::UserDialogScript script;
-        EXPECT_FALSE(m_project->zipTo(fresh));
-        expectCouldNotOverwrite(script, fresh);
-    }
+    saveWhileLinking("ln -s", fresh, elsewhere);
     EXPECT_TRUE(QFileInfo(fresh).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "no archive went where the link leads";
 
@@ -752,14 +747,7 @@ TEST_F(ArchiveFaultTest, ALinkMadeOrTurnedWhileTheSavePacksSendsNoArchiveElsewhe
     const QString second = m_dir.filePath(QStringLiteral("second.cmvn"));
     ASSERT_TRUE(writeFile(second, "a second archive"));
     ASSERT_TRUE(QFile::link(m_archive, link));
-    qputenv("LINK", QFile::encodeName(link));
-    qputenv("TO", QFile::encodeName(second));
-    fakeZip("ln -sfn \"$TO\" \"$LINK\"\nexec \"$REAL_ZIP\" \"$@\"");
-    {
-        guimisc::UserDialogScript script;
-        EXPECT_FALSE(m_project->zipTo(link));
-        expectCouldNotOverwrite(script, link);
-    }
+    saveWhileLinking("ln -sfn", link, second);
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), second);
     EXPECT_EQ(readFile(second), "a second archive");
     expectOldArchiveAndNoLeftovers();
@@ -782,13 +770,7 @@ TEST_F(ArchiveFaultTest, AFileRenamedOverTheNewArchiveAtTheRenameLeavesTheEarlie
             renameTheirsOver(from);
         }
     });
-    guimisc::UserDialogScript script;
-    EXPECT_FALSE(m_project->zipTo(m_archive));
+    expectSaveStoppedByAWriteIntoTheNewArchive();
     EXPECT_EQ(intruded, 1);
-    EXPECT_TRUE(script.records().empty());
-    EXPECT_EQ(m_project->zipFailure(),
-              QStringLiteral("Another program wrote into the new archive before it replaced %1.")
-                  .arg(QDir::toNativeSeparators(m_archive)));
-    expectOldArchiveAndNoLeftovers();
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside);
 }

@@ -10,6 +10,7 @@
 #include "orlin/io/StlTinExporter.h"
 #include "orlin/io/StlTinImporter.h"
 #include "orlin/support/LaneThreads.h"
+#include "orlin/testsupport/CornersAcrossBreakline.h"
 #include "orlin/util/PlanOverlapCheck.h"
 
 #include <geos/geom/Coordinate.h>
@@ -397,28 +398,6 @@ TEST(StlNarrowingTest, FileIsFoundSpoiltExactlyWhenItsFacetsAreNotTheSurface) {
     EXPECT_GT(overlapOnly, 5);
 }
 
-namespace {
-
-// Two facets on either side of a breakline from (-1, f) to (1, f'), f the float 0.1f and f'
-// the next float up, 7.45e-9 m above it: a corner A at x = 0 below the line, a corner B at x
-// = 0 above it, in the TIN `apart` apart (A half a unit in the last place of the float below
-// f at most). Written, A and B land on f and the float `apart` rounds to above it.
-Tin acrossBreakline(double below, double above) {
-    const float f = 0.1f, next = std::nextafter(f, 1.0f);
-    const Point e1(-1.0, f, 1.0), e2(1.0, next, 1.0), bottom(0.0, -1.0, 1.0), top(0.0, 1.0, 1.0);
-    const Point a(0.0, double(f) - below, 1.0), b(0.0, double(next) + above, 1.0);
-    Tin tin;
-    tin.addTriangle(e1, bottom, a);
-    tin.addTriangle(bottom, e2, a);
-    tin.addTriangle(a, e2, e1);
-    tin.addTriangle(e1, e2, b);
-    tin.addTriangle(e2, top, b);
-    tin.addTriangle(top, e1, b);
-    return tin;
-}
-
-} // namespace
-
 // Corners 1.095e-8 m apart across a breakline near the origin are two points in the TIN; as
 // floats they are 7.45e-9 m apart, which the reader takes for one point. No facet turns or
 // flattens on the floats alone (the written facets, read exactly, all run counter-clockwise),
@@ -433,7 +412,7 @@ TEST(StlNarrowingTest, CornersTheReaderJoinsAreCountedAsTheOpenTakesThem) {
         const double above = joined ? 2e-9 : ulp;
         const std::string name = joined ? "joined.stl" : "apart.stl";
         {
-            const Tin tin = acrossBreakline(1.5e-9, above);
+            const Tin tin = stltest::acrossBreakline(1.5e-9, above);
             ASSERT_EQ(tin.allTriangles().size(), 6u);
             ASSERT_EQ(tin.pointCount(), 6);
             const tin::io::StlNarrowing::Report report = tin::io::StlNarrowing::measure(tin);

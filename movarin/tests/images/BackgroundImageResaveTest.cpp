@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace varnel::test {
 namespace {
 
@@ -121,6 +124,26 @@ protected:
         return archive;
     }
 
+    // The stored files hold `pictures` under the numbers 1, 2, ... in turn.
+    void expectStored(const std::vector<QImage>& pictures)
+    {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_TRUE(storedAs(stored(static_cast<int>(i) + 1), pictures[i]));
+        }
+    }
+
+    // The project packed into `name` opens again with `pictures`, in child order, pixel for
+    // pixel.
+    void expectReopenedWith(const QString& name, const std::vector<QImage>& pictures)
+    {
+        const std::vector<QImage> reopened =
+            reopenedPictures(pack(name, static_cast<int>(pictures.size())));
+        ASSERT_EQ(reopened.size(), pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_TRUE(samePixels(reopened[i], pictures[i])) << "picture " << i + 1;
+        }
+    }
+
     // The pictures the archive opens with, in child order.
     std::vector<QImage> reopenedPictures(const QString& archive)
     {
@@ -188,18 +211,13 @@ TEST_F(BackgroundImageResaveTest, RenumberedPicturesAreWrittenUnderTheirNewNumbe
 
     throughBrowser(top, &mvc::core::ObjectBrowserView::moveDownAction);
     save();
-    EXPECT_TRUE(storedAs(stored(1), a));
-    EXPECT_TRUE(storedAs(stored(2), b));
+    expectStored({a, b});
 
     // The move undone: back where they were, the files too.
     undoStack()->undo();
     save();
-    EXPECT_TRUE(storedAs(stored(1), b));
-    EXPECT_TRUE(storedAs(stored(2), a));
-    const std::vector<QImage> reopened = reopenedPictures(pack(QStringLiteral("moved.cmvn"), 2));
-    ASSERT_EQ(reopened.size(), 2u);
-    EXPECT_TRUE(samePixels(reopened[0], b));
-    EXPECT_TRUE(samePixels(reopened[1], a));
+    expectStored({b, a});
+    expectReopenedWith(QStringLiteral("moved.cmvn"), {b, a});
 }
 
 TEST_F(BackgroundImageResaveTest, DeletedPictureBroughtBackByUndoIsWrittenAgain)
@@ -215,22 +233,16 @@ TEST_F(BackgroundImageResaveTest, DeletedPictureBroughtBackByUndoIsWrittenAgain)
     // Without c the others move up and write over its file and each other's.
     throughBrowser(top, &mvc::core::ObjectBrowserView::deleteAction);
     save();
-    EXPECT_TRUE(storedAs(stored(1), b));
-    EXPECT_TRUE(storedAs(stored(2), a));
+    expectStored({b, a});
 
     // c comes back at its number, which b wrote over.
     undoStack()->undo();
     save();
-    EXPECT_TRUE(storedAs(stored(1), c));
-    EXPECT_TRUE(storedAs(stored(2), b));
-    EXPECT_TRUE(storedAs(stored(3), a));
+    expectStored({c, b, a});
 
     undoStack()->redo();
     save();
-    const std::vector<QImage> reopened = reopenedPictures(pack(QStringLiteral("deleted.cmvn"), 2));
-    ASSERT_EQ(reopened.size(), 2u);
-    EXPECT_TRUE(samePixels(reopened[0], b));
-    EXPECT_TRUE(samePixels(reopened[1], a));
+    expectReopenedWith(QStringLiteral("deleted.cmvn"), {b, a});
 }
 
 TEST_F(BackgroundImageResaveTest, PictureImportedInThePlaceOfADeletedOneIsWritten)
@@ -254,10 +266,8 @@ TEST_F(BackgroundImageResaveTest, PictureImportedInThePlaceOfADeletedOneIsWritte
     const QImage third = patternPicture(12, 9, 9);
     child(0)->image()->setImage(third);
     save();
-    EXPECT_TRUE(storedAs(stored(1), third));
-    const std::vector<QImage> reopened = reopenedPictures(pack(QStringLiteral("placed.cmvn"), 1));
-    ASSERT_EQ(reopened.size(), 1u);
-    EXPECT_TRUE(samePixels(reopened[0], third));
+    expectStored({third});
+    expectReopenedWith(QStringLiteral("placed.cmvn"), {third});
 }
 
 TEST_F(BackgroundImageResaveTest, FileRemovedFromAReopenedProjectIsWrittenAgain)

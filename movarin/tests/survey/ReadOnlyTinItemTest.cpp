@@ -16,6 +16,7 @@
 #include "orlin/io/StlTinImporter.h"
 #include "orlin/io/TinTinExporter.h"
 #include "orlin/io/TinTinImporter.h"
+#include "orlin/testsupport/CornersAcrossBreakline.h"
 #include "orlin/util/PointSetToTin.h"
 
 #include "support/QtPrinters.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -550,19 +552,20 @@ TEST_F(ReadOnlyTinItemTest, AnEmptyTinIsNotExported)
 TEST_F(ReadOnlyTinItemTest, StlWhoseCornersTheReaderJoinsIsAskedAbout)
 {
     const float f = 0.1f, next = std::nextafter(f, 1.0f);
-    auto p = [](double x, double y) { return std::make_shared<tin::core::Point>(x, y, 1.0); };
-    const auto e1 = p(-1.0, f), e2 = p(1.0, next), bottom = p(0.0, -1.0), top = p(0.0, 1.0);
-    const auto a = p(0.0, double(f) - 1.5e-9), b = p(0.0, double(next) + 2e-9);
+    const tin::core::Tin tin = stltest::acrossBreakline(1.5e-9, 2e-9);
+    ASSERT_EQ(tin.pointCount(), 6);
+    // The two corners on x = 0 between the breakline's ends: a below it, b above it.
+    std::vector<const tin::core::Point*> across;
+    for (const tin::core::Point* corner : verticesOf(tin)) {
+        if (corner->x() == 0.0 && std::abs(corner->y()) < 0.5) {
+            across.push_back(corner);
+        }
+    }
+    ASSERT_EQ(across.size(), 2u);
+    const auto [a, b] = std::minmax(across[0], across[1], [](auto* u, auto* v) { return u->y() < v->y(); });
     ASSERT_GT(b->y() - a->y(), 1e-8);
     ASSERT_EQ(stored(b->y()) - stored(a->y()), double(next) - double(f));
     ASSERT_LE(double(next) - double(f), 1e-8);
-    tin::core::Tin tin;
-    tin.addTriangle(e1, bottom, a);
-    tin.addTriangle(bottom, e2, a);
-    tin.addTriangle(a, e2, e1);
-    tin.addTriangle(e1, e2, b);
-    tin.addTriangle(e2, top, b);
-    tin.addTriangle(top, e1, b);
     setTin(tin);
     QTemporaryDir outside;
     const QString target = outside.filePath(QStringLiteral("joined.stl"));

@@ -461,6 +461,32 @@ SafeFileWriter::Body writesWhile(const std::string& bytes, const std::string& co
     };
 }
 
+// The failure of a save during which another program changed the file at `path`.
+std::string changedWhileSaved(const std::string& path) {
+    return "Another program changed the file while it was saved: " + path;
+}
+
+// A save of a set's "b.csv", after the writer that makes it.
+using WriterSave = std::pair<const char*, std::function<void(const EarlierSet&)>>;
+
+// "b.csv" saved by each writer in turn: alone, alone when changed, with the whole set ("c.csv"
+// new), and as a member of a set finished elsewhere and put in place.
+std::vector<WriterSave> savesOfBByEachWriter() {
+    return {
+        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
+        {"if_changed",
+         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
+        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
+        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
+    };
+}
+
+// What a failed save by the writer named `writer` leaves beside the set's earlier files: a set
+// put in place leaves the folder it was finished in.
+std::set<std::string> leftBeside(const char* writer) {
+    return writer == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{};
+}
+
 } // namespace
 
 // Another program removes, replaces, grows or makes the target while a save streams its
@@ -468,7 +494,6 @@ SafeFileWriter::Body writesWhile(const std::string& bytes, const std::string& co
 // and saves nothing again.
 TEST(SafeFileWriterTest, ASaveDuringWhichAnotherProgramChangedTheFileIsNoSuccess) {
     const std::string earlier(3 * 1024 * 1024 + 17, 'e');
-    const std::string changed = "Another program changed the file while it was saved: ";
     {
         // The same bytes streamed again, the file removed meanwhile.
         const fs::path dir = folderWithEarlierFile("race_removed", earlier);
@@ -476,7 +501,7 @@ TEST(SafeFileWriterTest, ASaveDuringWhichAnotherProgramChangedTheFileIsNoSuccess
         EXPECT_EQ(failureOf([&] {
                       SafeFileWriter::writeBinaryIfChanged(saved.string(), writesWhile(earlier, "rm " + shellQuoted(saved)));
                   }),
-                  changed + saved.string());
+                  changedWhileSaved(saved.string()));
         EXPECT_TRUE(fs::is_empty(dir));
     }
     {
@@ -487,7 +512,7 @@ TEST(SafeFileWriterTest, ASaveDuringWhichAnotherProgramChangedTheFileIsNoSuccess
                       SafeFileWriter::writeBinaryIfChanged(saved.string(),
                                                            writesWhile(earlier, "printf more >> " + shellQuoted(saved)));
                   }),
-                  changed + saved.string());
+                  changedWhileSaved(saved.string()));
         EXPECT_TRUE(readAll(saved) == earlier + "more");
         EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
     }
@@ -505,7 +530,7 @@ TEST(SafeFileWriterTest, ASaveDuringWhichAnotherProgramChangedTheFileIsNoSuccess
                               SafeFileWriter::writeBinary(saved.string(), writesWhile("mine", command));
                           }
                       }),
-                      changed + saved.string());
+                      changedWhileSaved(saved.string()));
             EXPECT_EQ(readAll(saved), "theirs");
             EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
         }
@@ -517,7 +542,7 @@ TEST(SafeFileWriterTest, ASaveDuringWhichAnotherProgramChangedTheFileIsNoSuccess
         EXPECT_EQ(failureOf([&] {
                       SafeFileWriter::writeAscii(fresh.string(), writesWhile("mine", "printf theirs > " + shellQuoted(fresh)));
                   }),
-                  changed + fresh.string());
+                  changedWhileSaved(fresh.string()));
         EXPECT_EQ(readAll(fresh), "theirs");
         EXPECT_EQ(namesIn(dir), (std::set<std::string>{"saved.bin", "fresh.txt"}));
     }
@@ -535,7 +560,7 @@ TEST(SafeFileWriterTest, AFileReplacedRightAfterTheSaveIsNoSuccess) {
     SafeFileWriter::setRenamedHookForTesting(theirsOver);
     const std::string message = failureOf([&] { SafeFileWriter::writeBinary(saved.string(), writes("mine")); });
     SafeFileWriter::setRenamedHookForTesting(nullptr);
-    EXPECT_EQ(message, "Another program changed the file while it was saved: " + saved.string());
+    EXPECT_EQ(message, changedWhileSaved(saved.string()));
     EXPECT_EQ(readAll(saved), "theirs");
     EXPECT_EQ(namesIn(dir), std::set<std::string>{"saved.bin"});
 
@@ -550,7 +575,7 @@ TEST(SafeFileWriterTest, AFileReplacedRightAfterTheSaveIsNoSuccess) {
     });
     const std::string setMessage = failureOf([&] { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); });
     SafeFileWriter::setRenamedHookForTesting(nullptr);
-    EXPECT_EQ(setMessage, "Another program changed the file while it was saved: " + set.path("b.csv"));
+    EXPECT_EQ(setMessage, changedWhileSaved(set.path("b.csv")));
     EXPECT_EQ(readAll(set.dir / "a.csv"), "earlier a");
     EXPECT_EQ(readAll(set.dir / "b.csv"), "theirs");
     EXPECT_EQ(namesIn(set.dir), (std::set<std::string>{"a.csv", "b.csv"}));
@@ -747,42 +772,22 @@ TEST(SafeFileWriterTest, ATemporaryFileAnotherProgramWroteIntoIsNotPutInPlace) {
             EXPECT_TRUE(common::test::DiskSyncRecorder::writePastEnd(flushed)) << flushed;
         }
     };
-    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
-        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
-        {"if_changed",
-         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
-        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
-        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
-    };
+    const std::vector<WriterSave> saves = savesOfBByEachWriter();
     for (const auto& [name, save] : saves) {
         SCOPED_TRACE(name);
         const EarlierSet set(std::string("intruded_") + name);
         common::test::DiskSyncRecorder disk;
         disk.beforeSync(intrude);
-        EXPECT_EQ(failureOf([&] { save(set); }),
-                  "Another program changed the file while it was saved: " + set.path("b.csv"));
-        set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
+        EXPECT_EQ(failureOf([&] { save(set); }), changedWhileSaved(set.path("b.csv")));
+        set.expectUntouched(leftBeside(name));
     }
 }
 
 namespace {
 
-// Writes bytes of the file's own length over the file at `path` from its start, again until
-// its change time moves (the clock behind it steps in ticks): another program's write that
-// leaves the size as it was, seen by the system as a write.
+// Another program's write of as many bytes as the file at `path` holds, over it.
 void rewriteInItsSize(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << path;
-    struct stat before {};
-    ASSERT_EQ(::fstat(fd, &before), 0);
-    const std::string theirs(static_cast<std::size_t>(before.st_size), 'T');
-    struct stat after = before;
-    while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec) {
-        ASSERT_EQ(::pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
-        ASSERT_EQ(::fstat(fd, &after), 0);
-    }
-    ::close(fd);
-    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_TRUE(common::test::DiskSyncRecorder::rewriteInItsSize(path)) << path;
 }
 
 // Puts a file of another program's at `path`, renamed over whatever is there.
@@ -799,13 +804,7 @@ void renameTheirsOver(const std::string& path) {
 // it: the size tells nothing, the file's identity and change time do. The save fails naming
 // the target, by each of the writers; every target keeps its bytes and nothing is left.
 TEST(SafeFileWriterTest, ATemporaryFileRewrittenInItsSizeOrReplacedIsNotPutInPlace) {
-    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
-        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
-        {"if_changed",
-         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
-        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
-        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
-    };
+    const std::vector<WriterSave> saves = savesOfBByEachWriter();
     const std::pair<const char*, void (*)(const std::string&)> intrusions[] = {
         {"rewritten", rewriteInItsSize},
         {"renamed_over", renameTheirsOver},
@@ -823,11 +822,9 @@ TEST(SafeFileWriterTest, ATemporaryFileRewrittenInItsSizeOrReplacedIsNotPutInPla
                     intrude(flushed);
                 }
             });
-            EXPECT_EQ(failureOf([&] { save(set); }),
-                      "Another program changed the file while it was saved: " + set.path("b.csv"));
+            EXPECT_EQ(failureOf([&] { save(set); }), changedWhileSaved(set.path("b.csv")));
             EXPECT_EQ(intruded, 1);
-            set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"}
-                                                              : std::set<std::string>{});
+            set.expectUntouched(leftBeside(name));
         }
     }
 }
@@ -840,14 +837,13 @@ TEST(SafeFileWriterTest, ALinkMadeOrTurnedDuringASaveSendsNoBytesElsewhere) {
     const auto link = [](const fs::path& to, const fs::path& at) {
         return "ln -sfn " + shellQuoted(to) + " " + shellQuoted(at);
     };
-    const std::string changed = "Another program changed the file while it was saved: ";
     {
         const EarlierSet set("link_made_at_a_new_name");
         const fs::path fresh = set.dir / "fresh.csv";
         EXPECT_EQ(failureOf([&] {
                       SafeFileWriter::writeBinary(fresh.string(), writesWhile("mine", link(set.dir / "a.csv", fresh)));
                   }),
-                  changed + fresh.string());
+                  changedWhileSaved(fresh.string()));
         EXPECT_TRUE(fs::is_symlink(fresh));
         set.expectUntouched({"fresh.csv"});
     }
@@ -857,7 +853,7 @@ TEST(SafeFileWriterTest, ALinkMadeOrTurnedDuringASaveSendsNoBytesElsewhere) {
         EXPECT_EQ(failureOf([&] {
                       SafeFileWriter::writeBinarySet(set.members(writesWhile("new c", link(set.dir / "a.csv", fresh))));
                   }),
-                  changed + fresh.string());
+                  changedWhileSaved(fresh.string()));
         EXPECT_TRUE(fs::is_symlink(fresh));
         set.expectUntouched({"c.csv"});
     }
@@ -874,7 +870,7 @@ TEST(SafeFileWriterTest, ALinkMadeOrTurnedDuringASaveSendsNoBytesElsewhere) {
                           SafeFileWriter::writeBinary(named.string(), writesWhile("new c", turn));
                       }
                   }),
-                  changed + named.string());
+                  changedWhileSaved(named.string()));
         EXPECT_EQ(fs::read_symlink(named), "b.csv");
         set.expectUntouched({"c.csv"});
     }
@@ -902,7 +898,7 @@ TEST(SafeFileWriterTest, TheHiddenFileGoesWhenTheFolderIsSwappedDuringASave) {
         fs::remove_all(moved);
         fs::create_directories(folder);
         fs::copy_file(dir / "saved.bin", folder / "saved.bin");
-        EXPECT_EQ(failureOf(save), "Another program changed the file while it was saved: " + (folder / "saved.bin").string());
+        EXPECT_EQ(failureOf(save), changedWhileSaved((folder / "saved.bin").string()));
         EXPECT_EQ(namesIn(moved), std::set<std::string>{"saved.bin"});
         EXPECT_EQ(readAll(moved / "saved.bin"), "earlier");
         EXPECT_TRUE(fs::is_empty(folder));
@@ -928,15 +924,10 @@ TEST(SafeFileWriterTest, AFolderFlushFailingAfterTheRenameSaysTheFileWasReplaced
 // target's place for an instant. The save finds it there at once, puts the earlier bytes back
 // (and no file where there was none) and fails, by each writer; nothing is left beside.
 TEST(SafeFileWriterTest, AFileRenamedOverTheTemporaryAtTheRenameLeavesTheEarlierBytes) {
-    const std::vector<std::pair<const char*, std::function<void(const EarlierSet&)>>> saves = {
-        {"plain", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("b.csv"), writes("new b")); }},
-        {"if_changed",
-         [](const EarlierSet& set) { SafeFileWriter::writeBinaryIfChanged(set.path("b.csv"), writes("new b")); }},
-        {"set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
-        {"placed", [](const EarlierSet& set) { SafeFileWriter::placeSet(finishedSet(set, "new c")); }},
-        {"new_in_a_set", [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); }},
-        {"new", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("c.csv"), writes("new c")); }},
-    };
+    std::vector<WriterSave> saves = savesOfBByEachWriter();
+    saves.emplace_back("new_in_a_set",
+                       [](const EarlierSet& set) { SafeFileWriter::writeBinarySet(set.members(writes("new c"))); });
+    saves.emplace_back("new", [](const EarlierSet& set) { SafeFileWriter::writeBinary(set.path("c.csv"), writes("new c")); });
     for (const auto& [name, save] : saves) {
         SCOPED_TRACE(name);
         const EarlierSet set(std::string("came_through_") + name);
@@ -950,9 +941,8 @@ TEST(SafeFileWriterTest, AFileRenamedOverTheTemporaryAtTheRenameLeavesTheEarlier
                 renameTheirsOver(from);
             }
         });
-        EXPECT_EQ(failureOf([&] { save(set); }),
-                  "Another program changed the file while it was saved: " + set.path(member.c_str()));
+        EXPECT_EQ(failureOf([&] { save(set); }), changedWhileSaved(set.path(member.c_str())));
         EXPECT_EQ(intruded, 1);
-        set.expectUntouched(name == std::string("placed") ? std::set<std::string>{"work"} : std::set<std::string>{});
+        set.expectUntouched(leftBeside(name));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 #include <cerrno>
 
@@ -86,6 +87,26 @@ bool DiskSyncRecorder::writePastEnd(const std::string& path) {
         ::close(fd);
     }
     return written;
+}
+
+bool DiskSyncRecorder::rewriteInItsSize(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat before {};
+    bool written = ::fstat(fd, &before) == 0;
+    const std::string theirs(written ? static_cast<std::size_t>(before.st_size) : 0, 'T');
+    struct stat after = before;
+    const auto sameChangeTime = [&before](const struct stat& now) {
+        return now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+    };
+    while (written && sameChangeTime(after)) {
+        written = ::pwrite(fd, theirs.data(), theirs.size(), 0) == static_cast<ssize_t>(theirs.size()) &&
+                  ::fstat(fd, &after) == 0;
+    }
+    ::close(fd);
+    return written && after.st_size == before.st_size;
 }
 
 void DiskSyncRecorder::beforeSync(std::function<void(const std::string& path)> hook) {

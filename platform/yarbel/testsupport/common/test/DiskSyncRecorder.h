@@ -52,6 +52,11 @@ public:
     /// Writes a few bytes past the end of the file at `path` through a descriptor of its own,
     /// as another program that found the file may (pwrite); false when it could not.
     static bool writePastEnd(const std::string& path);
+    /// Writes as many bytes as the file at `path` holds over it from its start, through a
+    /// descriptor of its own, again until its change time moves (the clock behind it steps in
+    /// ticks): another program's write that leaves the size as it was, seen by the system as a
+    /// write. False when it could not, or when the size changed all the same.
+    static bool rewriteInItsSize(const std::string& path);
 };
 
 } // namespace common::test
