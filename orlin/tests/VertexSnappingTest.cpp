@@ -997,38 +997,92 @@ TEST(VertexSnappingTest, VertexIsLookedAtAgainOnceTheSideItWasBesideIsGone)
     EXPECT_EQ(std::set<Point const*>({left.front().a, left.front().b}), (std::set<Point const*>{q.get(), x1.get()}));
 }
 
-TEST(VertexSnappingTest, KeptVertexThatNoAddedTriangleHoldsIsSeenBesideNewSidesBeyondAFan)
+// The plan distance from v to side a - b where its nearest point lies strictly between the ends,
+// else infinity.
+double distanceToSide(Point const& v, Point const& a, Point const& b)
 {
-    // The edit fills a, g, e, f, h anew: a thin fan at e, its sides e - a and e - h passing v
-    // 0.99 mm and 0.86 mm away. v, 13 mm from e, belongs to kept triangles only (e, v, f among
-    // them). The snapping looks at v through its kept neighbours: the pair is mended or counted.
-    PointPtr const a = at(-10, 0), g = at(-5, -5), e = at(0, 0), f = at(-3, 0.1), h = at(-10, 0.1);
-    PointPtr const c = at(-5, -1), t = at(-5, 5), v = at(-0.013, 0.00099);
-    Tin tin;
-    std::vector<TrianglePtr> removed;
-    for (auto const& r : {std::array<PointPtr, 3>{a, g, c}, {g, e, c}, {e, f, c}, {f, h, c}, {h, a, c}}) {
-        removed.push_back(tin.addTriangle(r[0], r[1], r[2]));
-    }
-    for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}}) {
-        tin.addTriangle(k[0], k[1], k[2]);
-    }
-    ASSERT_TRUE(allCounterClockwise(tin));
-    VertexSnapping::Change change = replacing(removed, {{a, g, e}, {e, h, a}, {h, e, f}});
-    // Unmended, v lies beside the new sides e - a and e - h.
-    std::size_t besideNew = 0;
-    for (BesidePair const& p : besidePairs(applied(tin, change))) {
-        besideNew += p.vertex == v.get() && (p.a == a.get() || p.b == a.get() || p.a == h.get() || p.b == h.get()) ? 1 : 0;
-    }
-    ASSERT_EQ(besideNew, 2u);
+    double const dx = b.x() - a.x(), dy = b.y() - a.y();
+    double const u = ((v.x() - a.x()) * dx + (v.y() - a.y()) * dy) / (dx * dx + dy * dy);
+    return u > 0.0 && u < 1.0 ? std::fabs((v.x() - a.x()) * dy - (v.y() - a.y()) * dx) / std::hypot(dx, dy) : HUGE_VAL;
+}
 
-    double const area = planArea(applied(tin, change));
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
-    Tin const after = applied(tin, change);
-    EXPECT_NEAR(planArea(after), area, 1e-9);
-    EXPECT_TRUE(allCounterClockwise(after));
-    std::size_t left = 0;
-    for (BesidePair const& p : besidePairs(after)) {
-        left += p.vertex == v.get() ? 1 : 0;
+// The edit fills a, g, e, f, h anew: a thin fan at e, its sides e - a and e - h passing v 0.99 mm
+// and 0.86 mm away. v, 13 mm from e, belongs to kept triangles only (e, v, f among them), at
+// elevation vz; the rest lie at 0.
+struct FanBesideKeptVertex {
+    PointPtr a = at(-10, 0), g = at(-5, -5), e = at(0, 0), f = at(-3, 0.1), h = at(-10, 0.1);
+    PointPtr c = at(-5, -1), t = at(-5, 5), v;
+    Tin tin;
+    VertexSnapping::Change change;
+
+    explicit FanBesideKeptVertex(double vz) : v(at(-0.013, 0.00099, vz))
+    {
+        std::vector<TrianglePtr> removed;
+        for (auto const& r : {std::array<PointPtr, 3>{a, g, c}, {g, e, c}, {e, f, c}, {f, h, c}, {h, a, c}}) {
+            removed.push_back(tin.addTriangle(r[0], r[1], r[2]));
+        }
+        for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}}) {
+            tin.addTriangle(k[0], k[1], k[2]);
+        }
+        change = replacing(removed, {{a, g, e}, {e, h, a}, {h, e, f}});
     }
-    EXPECT_TRUE(left == 0 || outcome.refusedSides > 0) << left << " sides beside v, none counted";
+
+    // The sides of tin within 1 mm of v, by their far ends (every one passing v starts at e).
+    std::set<Point const*> sidesBesideV(Tin const& of) const
+    {
+        std::set<Point const*> found;
+        for (auto const& tri : of.allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& p = *tri->point(k);
+                Point const& q = *tri->point(k + 1);
+                if (&p != v.get() && &q != v.get() && distanceToSide(*v, p, q) < 1e-3) {
+                    found.insert(&p == e.get() ? &q : &p);
+                }
+            }
+        }
+        return found;
+    }
+};
+
+TEST(VertexSnappingTest, KeptVertexBesideNewSidesBeyondAThinFanBecomesACornerOfTheFan)
+{
+    FanBesideKeptVertex fan(0.0);
+    ASSERT_TRUE(allCounterClockwise(fan.tin));
+    Tin const unmended = applied(fan.tin, fan.change);
+    ASSERT_EQ(fan.sidesBesideV(unmended), (std::set<Point const*>{fan.a.get(), fan.h.get(), fan.f.get()}));
+    ASSERT_NEAR(distanceToSide(*fan.v, *fan.e, *fan.a), 0.00099, 1e-6);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
+    Tin const after = applied(fan.tin, fan.change);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    EXPECT_TRUE(fan.sidesBesideV(after).empty());
+    EXPECT_TRUE(besidePairs(after).empty());
+    EXPECT_TRUE(nearPairs(after).empty());
+    EXPECT_TRUE(allCounterClockwise(after));
+    EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
+    EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
+    // No sliver made: the thinnest triangle is the one the edit brought (h, e, f, 70 mm high).
+    EXPECT_GE(lowestHeight(after), 0.008);
+    // Every vertex stays where it was, with its elevation.
+    EXPECT_EQ(verticesAt(after, -0.013, 0.00099), (std::vector<PointPtr>{fan.v}));
+}
+
+TEST(VertexSnappingTest, FanIsNotTurnedOntoAKeptVertexWhereTheSurfaceWouldMove)
+{
+    // v stands 0.5 m above the fan: the sides flipped onto it would lift the surface between
+    // them, so the pair is refused, counted, and v keeps its triangles.
+    FanBesideKeptVertex fan(0.5);
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
+    Tin const after = applied(fan.tin, fan.change);
+    EXPECT_GE(outcome.refusedSides, 1u);
+    EXPECT_FALSE(fan.sidesBesideV(after).empty());
+    EXPECT_NEAR(planArea(after), planArea(fan.tin), 1e-9);
+    EXPECT_TRUE(allCounterClockwise(after));
+    std::size_t heldByV = 0;
+    for (auto const& tri : after.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            heldByV += tri->point(k) == fan.v ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(heldByV, 3u);
 }

@@ -206,9 +206,12 @@ bool SnapSidePass::throughSide(Beside const& s, std::vector<std::uint32_t>* touc
     if (s.end && snapPair(*s.vertex, *s.end, touched)) {
         return true;
     }
+    // A vertex beyond a thin fan at an end, a neighbour of that end: the fan's sides that pass
+    // it are flipped onto it, where nothing else can mend it.
+    auto const fan = [&] { return fanOnto(s, s.b, s.a, true, touched) || fanOnto(s, s.a, s.b, false, touched); };
     std::vector<std::uint32_t> const members = m_view.verticesAt(*s.vertex);
     if (members.empty()) {
-        return false;
+        return fan();
     }
     bool movable = !m_view.keptAt(*s.vertex);
     for (std::uint32_t const v : members) {
@@ -235,6 +238,9 @@ bool SnapSidePass::throughSide(Beside const& s, std::vector<std::uint32_t>* touc
         if (leaveAt(*end, VertexSnapping::SAME_HEIGHT, touched)) {
             return true;
         }
+    }
+    if (fan()) {
+        return true;
     }
     // Last, a vertex as near an end as one whose foot lies within NEAR of it may be: the
     // two snapped as a pair.
@@ -508,6 +514,166 @@ bool SnapSidePass::leaveAt(Point const& p, double surfaceWithin, std::vector<std
             touched->push_back(m_view.vertexFor(q, Kind::Unknown));
         }
     }
+    return true;
+}
+
+// The fan at `end` from vertex p round to `other` (counter-clockwise with ccw, else clockwise),
+// and on while its next side passes p within NEAR: its triangles (end, z[i], z[i+1]), z[0] = p and z[k] = other, become
+// (p, z[i], z[i+1]) for i of 1 and more and (end, p, z[last]), the sides end - z[i] flipped
+// onto p one after the other. The polygon they cover stays, so do the outline and the area; the
+// surface changes only between the old sides and the new, checked where they cross. False,
+// nothing changed, when p is no neighbour of end, a triangle is missing or would fold or lose
+// its area, a new side passes a vertex within NEAR, the surface moves more than SAME_HEIGHT, or
+// the triangles made hold as many under NEAR high as those replaced.
+bool SnapSidePass::fanOnto(Beside const& s, PointPtr const& end, PointPtr const& other, bool ccw,
+                           std::vector<std::uint32_t>* touched)
+{
+    PointPtr const& p = s.vertex;
+    // The triangle whose corners run from `from` to `to` in the fan's direction, `third` the next
+    // corner on: an added one (its number) or a kept one of the TIN.
+    struct Held {
+        std::uint32_t added = NONE;
+        TrianglePtr kept;
+        PointPtr third;
+    };
+    auto const next = [&](PointPtr const& to, Held* held) {
+        PointPtr const& a = ccw ? end : to;
+        PointPtr const& b = ccw ? to : end;
+        for (std::uint32_t const i : m_view.trianglesOf(end.get())) {
+            auto const& t = *m_view.added(i);
+            for (int k = 0; k < 3; ++k) {
+                if (t.point(k) == a && t.point(k + 1) == b) {
+                    *held = Held{i, nullptr, t.point(k + 2)};
+                    return G::doubleArea(*a, *b, *held->third) > 0.0;
+                }
+            }
+        }
+        // Kept triangles may run either way: the third corner on the fan's side.
+        for (auto const& t : m_view.tin().findTriangleFromPoint(end)) {
+            PointPtr r;
+            bool holds = false;
+            for (int k = 0; k < 3; ++k) {
+                holds = holds || t->point(k) == to;
+                r = t->point(k) != end && t->point(k) != to ? t->point(k) : r;
+            }
+            if (holds && r && !m_view.isRemoved(t.get()) && G::doubleArea(*a, *b, *r) > 0.0) {
+                *held = Held{NONE, t, r};
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr int most = 12;
+    std::vector<Held> fan;
+    std::vector<PointPtr> z{p};
+    // On round to `other`, and on while the next side of the fan passes p within NEAR too.
+    for (bool reached = false;;) {
+        if (reached) {
+            Point const& q = *z.back();
+            double const dx = q.x() - end->x(), dy = q.y() - end->y();
+            double const u = ((p->x() - end->x()) * dx + (p->y() - end->y()) * dy) / (dx * dx + dy * dy);
+            bool const passes = u > 0.0 && u < 1.0 &&
+                                std::fabs((p->x() - end->x()) * dy - (p->y() - end->y()) * dx) <
+                                    VertexSnapping::NEAR * std::hypot(dx, dy);
+            // The last triangle, (end, p, z[last]), must turn the fan's way with area.
+            bool const closes = ccw ? G::hasArea(*end, *p, q, m_view.noHeight())
+                                    : G::hasArea(*end, q, *p, m_view.noHeight());
+            if (!passes && closes) {
+                break;
+            }
+        }
+        Held held;
+        if (static_cast<int>(fan.size()) == most || !next(z.back(), &held) || held.third == p || held.third == end) {
+            return false;
+        }
+        reached = reached || z.back() == other;
+        fan.push_back(held);
+        z.push_back(held.third);
+    }
+    if (fan.size() < 2) {
+        return false;
+    }
+    auto const corners = [&](PointPtr const& a, PointPtr const& b, PointPtr const& c) {
+        return ccw ? std::array<PointPtr, 3>{a, b, c} : std::array<PointPtr, 3>{a, c, b};
+    };
+    std::vector<std::array<PointPtr, 3>> made;
+    for (std::size_t i = 1; i + 1 < z.size(); ++i) {
+        made.push_back(corners(p, z[i], z[i + 1]));
+    }
+    made.push_back(corners(end, p, z.back()));
+    int slivers = 0;
+    for (std::size_t i = 0; i < fan.size(); ++i) {
+        slivers += isSliver(*end, *z[i], *z[i + 1]) ? 1 : 0;
+    }
+    double const noHeight = m_view.noHeight();
+    for (auto const& c : made) {
+        if (!G::hasArea(*c[0], *c[1], *c[2], noHeight)) {
+            return false;
+        }
+        slivers -= isSliver(*c[0], *c[1], *c[2]) ? 1 : 0;
+    }
+    if (slivers <= 0) {
+        return false;
+    }
+    // The new sides p - z[i] (i of 2 and more): no vertex of the fan within NEAR of one, and the
+    // surface along it within SAME_HEIGHT of the old sides end - z[j] it crosses.
+    for (std::size_t i = 2; i < z.size(); ++i) {
+        Point const& a = *p;
+        Point const& b = *z[i];
+        double const dx = b.x() - a.x(), dy = b.y() - a.y();
+        double const length2 = dx * dx + dy * dy;
+        for (std::size_t j = 0; j < z.size(); ++j) {
+            Point const& q = j == 0 ? *end : *z[j];
+            if (&q == &b) {
+                continue;
+            }
+            double const u = ((q.x() - a.x()) * dx + (q.y() - a.y()) * dy) / length2;
+            double const d = std::fabs((q.x() - a.x()) * dy - (q.y() - a.y()) * dx) / std::sqrt(length2);
+            if (u > 0.0 && u < 1.0 && d < VertexSnapping::NEAR) {
+                return false;
+            }
+        }
+        for (std::size_t j = 1; j < i; ++j) {
+            Point const& c = *end;
+            Point const& e = *z[j];
+            double const ex = e.x() - c.x(), ey = e.y() - c.y();
+            double const den = dx * ey - dy * ex;
+            if (den == 0.0) {
+                continue;
+            }
+            double const t = ((c.x() - a.x()) * ey - (c.y() - a.y()) * ex) / den;
+            double const w = ((c.x() - a.x()) * dy - (c.y() - a.y()) * dx) / den;
+            if (!(t > 0.0 && t < 1.0 && w > 0.0 && w < 1.0)) {
+                continue;
+            }
+            double const zNew = a.elevation() + t * (b.elevation() - a.elevation());
+            double const zOld = c.elevation() + w * (e.elevation() - c.elevation());
+            if (std::fabs(zNew - zOld) > VertexSnapping::SAME_HEIGHT) {
+                return false;
+            }
+        }
+    }
+    char tag = 0;
+    for (Held const& h : fan) {
+        if (h.added != NONE) {
+            tag = m_view.change().tags[h.added];
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < fan.size(); ++i) {
+        std::uint32_t slot = fan[i].added;
+        if (slot == NONE) {
+            m_view.takeIn(fan[i].kept);
+            slot = m_view.appendTriangle(tag);
+        }
+        auto const& c = made[i];
+        // Its corners gathered first, so that the triangle is filed under each.
+        for (PointPtr const& q : c) {
+            touched->push_back(m_view.vertexFor(q, Kind::Unknown));
+        }
+        m_view.setTriangle(slot, c[0], c[1], c[2]);
+    }
+    m_view.outcome().flipped += fan.size() - 1;
     return true;
 }
 

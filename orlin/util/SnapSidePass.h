@@ -38,6 +38,11 @@ class SnapVertexPass;
 //    across the side is split at the vertex's position;
 //  - else the vertex, or a new end of the side, leaves, the surface kept within SAME_HEIGHT
 //    everywhere around it;
+//  - else, where the vertex is a neighbour of an end, the sides of that end's fan from the
+//    vertex round to the side, the side included, are flipped onto the vertex (a kept triangle
+//    among them joins the removed ones): the vertex takes the end's place in those triangles,
+//    the outline and the area stay, and the surface moves by SAME_HEIGHT at most where a new
+//    side crosses an old one;
 //  - else a vertex within NEAR times the square root of two of the side's nearer end is snapped
 //    onto it as a pair.
 // A triangle across is split on the vertex there within SAME_HEIGHT of the side's elevation at
@@ -99,6 +104,8 @@ private:
     bool onOutline(std::vector<std::uint32_t> const& members, std::vector<std::uint32_t> const& around) const;
     bool leaveAt(Point const& p, double surfaceWithin, std::vector<std::uint32_t>* touched);
     bool crowded(double x, double y, std::vector<std::uint32_t> const& here);
+    bool fanOnto(Beside const& s, PointPtr const& end, PointPtr const& other, bool ccw,
+                 std::vector<std::uint32_t>* touched);
 
     SnapNeighbourhood& m_view;
     SnapVertexPass& m_pairs;
