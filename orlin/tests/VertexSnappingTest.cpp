@@ -1086,3 +1086,62 @@ TEST(VertexSnappingTest, FanIsNotTurnedOntoAKeptVertexWhereTheSurfaceWouldMove)
     }
     EXPECT_EQ(heldByV, 3u);
 }
+
+TEST(VertexSnappingTest, FanWhoseEndStandsNearlyInLineWithItsLastCornersTakesAVertexAtTheEndsFoot)
+{
+    // As above, but the fan at e goes on from a to w, 177 degrees round: the triangle (e, v, w)
+    // would fold, so the side a - w takes a vertex at e's foot. Every point lies on one tilted
+    // plane, which any triangulation of them keeps.
+    auto const onPlane = [](double x, double y) { return at(x, y, 0.1 * x + 0.2 * y); };
+    PointPtr const e = onPlane(0, 0), v = onPlane(-0.013, 0.00099), f = onPlane(-3, 0.1), h = onPlane(-10, 0.1);
+    PointPtr const a = onPlane(-10, 0), w = onPlane(10, -0.5), x = onPlane(10, 5), t = onPlane(-5, 5);
+    PointPtr const below = onPlane(0, -5), centre = onPlane(-5, 0);
+    Tin tin;
+    std::vector<TrianglePtr> removed;
+    for (auto const& r : {std::array<PointPtr, 3>{centre, e, f}, {centre, f, h}, {centre, h, a}, {centre, a, w},
+                          {centre, w, e}}) {
+        removed.push_back(tin.addTriangle(r[0], r[1], r[2]));
+    }
+    for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}, {e, w, x}, {e, x, t},
+                          {w, a, below}}) {
+        tin.addTriangle(k[0], k[1], k[2]);
+    }
+    ASSERT_TRUE(allCounterClockwise(tin));
+    VertexSnapping::Change change = replacing(removed, {{e, f, h}, {e, h, a}, {e, a, w}});
+    Tin const unmended = applied(tin, change);
+    ASSERT_GE(besidePairs(unmended).size(), 2u);
+
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    Tin const after = applied(tin, change);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    EXPECT_TRUE(besidePairs(after).empty());
+    EXPECT_TRUE(nearPairs(after).empty());
+    EXPECT_TRUE(allCounterClockwise(after));
+    EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
+    EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
+    EXPECT_GE(lowestHeight(after), 0.008);
+    // The one new vertex: e's foot on a - w, on the plane.
+    double const dx = w->x() - a->x(), dy = w->y() - a->y();
+    double const u = ((e->x() - a->x()) * dx + (e->y() - a->y()) * dy) / (dx * dx + dy * dy);
+    std::set<Point const*> before, made;
+    for (Tin const* of : {&unmended, &after}) {
+        for (auto const& tri : of->allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                (of == &unmended ? before : made).insert(tri->point(k).get());
+            }
+        }
+    }
+    std::vector<Point const*> fresh;
+    for (Point const* p : made) {
+        if (before.count(p) == 0) {
+            fresh.push_back(p);
+        }
+    }
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_NEAR(fresh.front()->x(), a->x() + u * dx, 1e-9);
+    EXPECT_NEAR(fresh.front()->y(), a->y() + u * dy, 1e-9);
+    EXPECT_NEAR(fresh.front()->elevation(), 0.1 * fresh.front()->x() + 0.2 * fresh.front()->y(), 1e-9);
+    for (Point const* p : before) {
+        EXPECT_EQ(made.count(p), 1u) << "a vertex lost at " << p->x() << " " << p->y();
+    }
+}
