@@ -1008,24 +1008,34 @@ double distanceToSide(Point const& v, Point const& a, Point const& b)
 
 // The edit fills a, g, e, f, h anew: a thin fan at e, its sides e - a and e - h passing v 0.99 mm
 // and 0.86 mm away. v, 13 mm from e, belongs to kept triangles only (e, v, f among them), at
-// elevation vz; the rest lie at 0.
+// elevation vz; the rest lie at 0. Mirrored (y turned over, each triangle's corners reversed),
+// v lies to the right of the sides and the fan runs the other way round e.
 struct FanBesideKeptVertex {
-    PointPtr a = at(-10, 0), g = at(-5, -5), e = at(0, 0), f = at(-3, 0.1), h = at(-10, 0.1);
-    PointPtr c = at(-5, -1), t = at(-5, 5), v;
+    double sign;
+    PointPtr a = pt(-10, 0), g = pt(-5, -5), e = pt(0, 0), f = pt(-3, 0.1), h = pt(-10, 0.1);
+    PointPtr c = pt(-5, -1), t = pt(-5, 5), v;
     Tin tin;
     VertexSnapping::Change change;
 
-    explicit FanBesideKeptVertex(double vz) : v(at(-0.013, 0.00099, vz))
+    explicit FanBesideKeptVertex(double vz, bool mirrored = false)
+        : sign(mirrored ? -1.0 : 1.0), v(pt(-0.013, 0.00099, vz))
     {
+        auto const turned = [&](std::array<PointPtr, 3> r) {
+            return sign > 0 ? r : std::array<PointPtr, 3>{r[0], r[2], r[1]};
+        };
         std::vector<TrianglePtr> removed;
         for (auto const& r : {std::array<PointPtr, 3>{a, g, c}, {g, e, c}, {e, f, c}, {f, h, c}, {h, a, c}}) {
-            removed.push_back(tin.addTriangle(r[0], r[1], r[2]));
+            auto const q = turned(r);
+            removed.push_back(tin.addTriangle(q[0], q[1], q[2]));
         }
         for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}}) {
-            tin.addTriangle(k[0], k[1], k[2]);
+            auto const q = turned(k);
+            tin.addTriangle(q[0], q[1], q[2]);
         }
-        change = replacing(removed, {{a, g, e}, {e, h, a}, {h, e, f}});
+        change = replacing(removed, {turned({a, g, e}), turned({e, h, a}), turned({h, e, f})});
     }
+
+    PointPtr pt(double x, double y, double z = 0.0) const { return at(x, sign * y, z); }
 
     // The sides of tin within 1 mm of v, by their far ends (every one passing v starts at e).
     std::set<Point const*> sidesBesideV(Tin const& of) const
@@ -1046,25 +1056,28 @@ struct FanBesideKeptVertex {
 
 TEST(VertexSnappingTest, KeptVertexBesideNewSidesBeyondAThinFanBecomesACornerOfTheFan)
 {
-    FanBesideKeptVertex fan(0.0);
-    ASSERT_TRUE(allCounterClockwise(fan.tin));
-    Tin const unmended = applied(fan.tin, fan.change);
-    ASSERT_EQ(fan.sidesBesideV(unmended), (std::set<Point const*>{fan.a.get(), fan.h.get(), fan.f.get()}));
-    ASSERT_NEAR(distanceToSide(*fan.v, *fan.e, *fan.a), 0.00099, 1e-6);
+    for (bool const mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
+        FanBesideKeptVertex fan(0.0, mirrored);
+        ASSERT_TRUE(allCounterClockwise(fan.tin));
+        Tin const unmended = applied(fan.tin, fan.change);
+        ASSERT_EQ(fan.sidesBesideV(unmended), (std::set<Point const*>{fan.a.get(), fan.h.get(), fan.f.get()}));
+        ASSERT_NEAR(distanceToSide(*fan.v, *fan.e, *fan.a), 0.00099, 1e-6);
 
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
-    Tin const after = applied(fan.tin, fan.change);
-    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
-    EXPECT_TRUE(fan.sidesBesideV(after).empty());
-    EXPECT_TRUE(besidePairs(after).empty());
-    EXPECT_TRUE(nearPairs(after).empty());
-    EXPECT_TRUE(allCounterClockwise(after));
-    EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
-    EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
-    // No sliver made: the thinnest triangle is the one the edit brought (h, e, f, 70 mm high).
-    EXPECT_GE(lowestHeight(after), 0.008);
-    // Every vertex stays where it was, with its elevation.
-    EXPECT_EQ(verticesAt(after, -0.013, 0.00099), (std::vector<PointPtr>{fan.v}));
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
+        Tin const after = applied(fan.tin, fan.change);
+        EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+        EXPECT_TRUE(fan.sidesBesideV(after).empty());
+        EXPECT_TRUE(besidePairs(after).empty());
+        EXPECT_TRUE(nearPairs(after).empty());
+        EXPECT_TRUE(allCounterClockwise(after));
+        EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
+        EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
+        // No sliver made: every triangle stands 8 mm or more over its longest side.
+        EXPECT_GE(lowestHeight(after), 0.008);
+        // Every vertex stays where it was, with its elevation.
+        EXPECT_EQ(verticesAt(after, -0.013, fan.sign * 0.00099), (std::vector<PointPtr>{fan.v}));
+    }
 }
 
 TEST(VertexSnappingTest, FanIsNotTurnedOntoAKeptVertexWhereTheSurfaceWouldMove)
