@@ -640,8 +640,9 @@ bool SnapSidePass::fanOnto(Beside const& s, PointPtr const& end, PointPtr const&
         }
         s1 = ccw ? b : a;
         s2 = ccw ? a : b;
+        // A side of the outline keeps its ends: m only on a side with a triangle across.
         if (!onSide(s1, s2, &across)) {
-            across = Held{};  // the outline: m goes onto it
+            return false;
         }
     }
     std::vector<std::array<PointPtr, 3>> made;

@@ -43,7 +43,7 @@ class SnapVertexPass;
 //    NEAR, are flipped onto the vertex (a kept triangle among them joins the removed ones): the
 //    vertex takes the end's place in those triangles; where the end and the fan's last two
 //    corners stand nearly in line, the side between those corners takes a vertex at the end's
-//    foot (of the side's elevation; the triangle across is split there). The outline and the
+//    foot (of the side's elevation; a side with a triangle across, split there). The outline and the
 //    area stay, and where a new side crosses an old one the surface moves by SAME_HEIGHT at
 //    most, times the old surface's slope there where steeper than one in one (on a steep wall
 //    the move is measured across it, in plan);
