@@ -997,38 +997,164 @@ TEST(VertexSnappingTest, VertexIsLookedAtAgainOnceTheSideItWasBesideIsGone)
     EXPECT_EQ(std::set<Point const*>({left.front().a, left.front().b}), (std::set<Point const*>{q.get(), x1.get()}));
 }
 
-TEST(VertexSnappingTest, KeptVertexThatNoAddedTriangleHoldsIsSeenBesideNewSidesBeyondAFan)
+// The plan distance from v to side a - b where its nearest point lies strictly between the ends,
+// else infinity.
+double distanceToSide(Point const& v, Point const& a, Point const& b)
 {
-    // The edit fills a, g, e, f, h anew: a thin fan at e, its sides e - a and e - h passing v
-    // 0.99 mm and 0.86 mm away. v, 13 mm from e, belongs to kept triangles only (e, v, f among
-    // them). The snapping looks at v through its kept neighbours: the pair is mended or counted.
-    PointPtr const a = at(-10, 0), g = at(-5, -5), e = at(0, 0), f = at(-3, 0.1), h = at(-10, 0.1);
-    PointPtr const c = at(-5, -1), t = at(-5, 5), v = at(-0.013, 0.00099);
+    double const dx = b.x() - a.x(), dy = b.y() - a.y();
+    double const u = ((v.x() - a.x()) * dx + (v.y() - a.y()) * dy) / (dx * dx + dy * dy);
+    return u > 0.0 && u < 1.0 ? std::fabs((v.x() - a.x()) * dy - (v.y() - a.y()) * dx) / std::hypot(dx, dy) : HUGE_VAL;
+}
+
+// The edit fills a, g, e, f, h anew: a thin fan at e, its sides e - a and e - h passing v 0.99 mm
+// and 0.86 mm away. v, 13 mm from e, belongs to kept triangles only (e, v, f among them), at
+// elevation vz; the rest lie at 0. Mirrored (y turned over, each triangle's corners reversed),
+// v lies to the right of the sides and the fan runs the other way round e.
+struct FanBesideKeptVertex {
+    double sign;
+    PointPtr a = pt(-10, 0), g = pt(-5, -5), e = pt(0, 0), f = pt(-3, 0.1), h = pt(-10, 0.1);
+    PointPtr c = pt(-5, -1), t = pt(-5, 5), v;
+    Tin tin;
+    VertexSnapping::Change change;
+
+    explicit FanBesideKeptVertex(double vz, bool mirrored = false)
+        : sign(mirrored ? -1.0 : 1.0), v(pt(-0.013, 0.00099, vz))
+    {
+        auto const turned = [&](std::array<PointPtr, 3> r) {
+            return sign > 0 ? r : std::array<PointPtr, 3>{r[0], r[2], r[1]};
+        };
+        std::vector<TrianglePtr> removed;
+        for (auto const& r : {std::array<PointPtr, 3>{a, g, c}, {g, e, c}, {e, f, c}, {f, h, c}, {h, a, c}}) {
+            auto const q = turned(r);
+            removed.push_back(tin.addTriangle(q[0], q[1], q[2]));
+        }
+        for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}}) {
+            auto const q = turned(k);
+            tin.addTriangle(q[0], q[1], q[2]);
+        }
+        change = replacing(removed, {turned({a, g, e}), turned({e, h, a}), turned({h, e, f})});
+    }
+
+    PointPtr pt(double x, double y, double z = 0.0) const { return at(x, sign * y, z); }
+
+    // The sides of tin within 1 mm of v, by their far ends (every one passing v starts at e).
+    std::set<Point const*> sidesBesideV(Tin const& of) const
+    {
+        std::set<Point const*> found;
+        for (auto const& tri : of.allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                Point const& p = *tri->point(k);
+                Point const& q = *tri->point(k + 1);
+                if (&p != v.get() && &q != v.get() && distanceToSide(*v, p, q) < 1e-3) {
+                    found.insert(&p == e.get() ? &q : &p);
+                }
+            }
+        }
+        return found;
+    }
+};
+
+TEST(VertexSnappingTest, KeptVertexBesideNewSidesBeyondAThinFanBecomesACornerOfTheFan)
+{
+    for (bool const mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
+        FanBesideKeptVertex fan(0.0, mirrored);
+        ASSERT_TRUE(allCounterClockwise(fan.tin));
+        Tin const unmended = applied(fan.tin, fan.change);
+        ASSERT_EQ(fan.sidesBesideV(unmended), (std::set<Point const*>{fan.a.get(), fan.h.get(), fan.f.get()}));
+        ASSERT_NEAR(distanceToSide(*fan.v, *fan.e, *fan.a), 0.00099, 1e-6);
+
+        VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
+        Tin const after = applied(fan.tin, fan.change);
+        EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+        EXPECT_TRUE(fan.sidesBesideV(after).empty());
+        EXPECT_TRUE(besidePairs(after).empty());
+        EXPECT_TRUE(nearPairs(after).empty());
+        EXPECT_TRUE(allCounterClockwise(after));
+        EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
+        EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
+        // No sliver made: every triangle stands 8 mm or more over its longest side.
+        EXPECT_GE(lowestHeight(after), 0.008);
+        // Every vertex stays where it was, with its elevation.
+        EXPECT_EQ(verticesAt(after, -0.013, fan.sign * 0.00099), (std::vector<PointPtr>{fan.v}));
+    }
+}
+
+TEST(VertexSnappingTest, FanIsNotTurnedOntoAKeptVertexWhereTheSurfaceWouldMove)
+{
+    // v stands 0.5 m above the fan: the sides flipped onto it would lift the surface between
+    // them, so the pair is refused, counted, and v keeps its triangles.
+    FanBesideKeptVertex fan(0.5);
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
+    Tin const after = applied(fan.tin, fan.change);
+    EXPECT_GE(outcome.refusedSides, 1u);
+    EXPECT_FALSE(fan.sidesBesideV(after).empty());
+    EXPECT_NEAR(planArea(after), planArea(fan.tin), 1e-9);
+    EXPECT_TRUE(allCounterClockwise(after));
+    std::size_t heldByV = 0;
+    for (auto const& tri : after.allTriangles()) {
+        for (int k = 0; k < 3; ++k) {
+            heldByV += tri->point(k) == fan.v ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(heldByV, 3u);
+}
+
+TEST(VertexSnappingTest, FanWhoseEndStandsNearlyInLineWithItsLastCornersTakesAVertexAtTheEndsFoot)
+{
+    // As above, but the fan at e goes on from a to w, 177 degrees round: the triangle (e, v, w)
+    // would fold, so the side a - w takes a vertex at e's foot. Every point lies on one tilted
+    // plane, which any triangulation of them keeps.
+    auto const onPlane = [](double x, double y) { return at(x, y, 0.1 * x + 0.2 * y); };
+    PointPtr const e = onPlane(0, 0), v = onPlane(-0.013, 0.00099), f = onPlane(-3, 0.1), h = onPlane(-10, 0.1);
+    PointPtr const a = onPlane(-10, 0), w = onPlane(10, -0.5), x = onPlane(10, 5), t = onPlane(-5, 5);
+    PointPtr const below = onPlane(0, -5), centre = onPlane(-5, 0);
     Tin tin;
     std::vector<TrianglePtr> removed;
-    for (auto const& r : {std::array<PointPtr, 3>{a, g, c}, {g, e, c}, {e, f, c}, {f, h, c}, {h, a, c}}) {
+    for (auto const& r : {std::array<PointPtr, 3>{centre, e, f}, {centre, f, h}, {centre, h, a}, {centre, a, w},
+                          {centre, w, e}}) {
         removed.push_back(tin.addTriangle(r[0], r[1], r[2]));
     }
-    for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}}) {
+    for (auto const& k : {std::array<PointPtr, 3>{e, v, f}, {e, t, v}, {v, t, f}, {f, t, h}, {e, w, x}, {e, x, t},
+                          {w, a, below}}) {
         tin.addTriangle(k[0], k[1], k[2]);
     }
     ASSERT_TRUE(allCounterClockwise(tin));
-    VertexSnapping::Change change = replacing(removed, {{a, g, e}, {e, h, a}, {h, e, f}});
-    // Unmended, v lies beside the new sides e - a and e - h.
-    std::size_t besideNew = 0;
-    for (BesidePair const& p : besidePairs(applied(tin, change))) {
-        besideNew += p.vertex == v.get() && (p.a == a.get() || p.b == a.get() || p.a == h.get() || p.b == h.get()) ? 1 : 0;
-    }
-    ASSERT_EQ(besideNew, 2u);
+    VertexSnapping::Change change = replacing(removed, {{e, f, h}, {e, h, a}, {e, a, w}});
+    Tin const unmended = applied(tin, change);
+    ASSERT_GE(besidePairs(unmended).size(), 2u);
 
-    double const area = planArea(applied(tin, change));
     VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
     Tin const after = applied(tin, change);
-    EXPECT_NEAR(planArea(after), area, 1e-9);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    EXPECT_TRUE(besidePairs(after).empty());
+    EXPECT_TRUE(nearPairs(after).empty());
     EXPECT_TRUE(allCounterClockwise(after));
-    std::size_t left = 0;
-    for (BesidePair const& p : besidePairs(after)) {
-        left += p.vertex == v.get() ? 1 : 0;
+    EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
+    EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
+    EXPECT_GE(lowestHeight(after), 0.008);
+    // The one new vertex: e's foot on a - w, on the plane.
+    double const dx = w->x() - a->x(), dy = w->y() - a->y();
+    double const u = ((e->x() - a->x()) * dx + (e->y() - a->y()) * dy) / (dx * dx + dy * dy);
+    std::set<Point const*> before, made;
+    for (Tin const* of : {&unmended, &after}) {
+        for (auto const& tri : of->allTriangles()) {
+            for (int k = 0; k < 3; ++k) {
+                (of == &unmended ? before : made).insert(tri->point(k).get());
+            }
+        }
     }
-    EXPECT_TRUE(left == 0 || outcome.refusedSides > 0) << left << " sides beside v, none counted";
+    std::vector<Point const*> fresh;
+    for (Point const* p : made) {
+        if (before.count(p) == 0) {
+            fresh.push_back(p);
+        }
+    }
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_NEAR(fresh.front()->x(), a->x() + u * dx, 1e-9);
+    EXPECT_NEAR(fresh.front()->y(), a->y() + u * dy, 1e-9);
+    EXPECT_NEAR(fresh.front()->elevation(), 0.1 * fresh.front()->x() + 0.2 * fresh.front()->y(), 1e-9);
+    for (Point const* p : before) {
+        EXPECT_EQ(made.count(p), 1u) << "a vertex lost at " << p->x() << " " << p->y();
+    }
 }

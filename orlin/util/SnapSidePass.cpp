@@ -35,6 +35,18 @@ bool isSliver(Point const& a, Point const& b, Point const& c)
     return G::heightOf(a, b, c) < VertexSnapping::NEAR;
 }
 
+// The steepest slope of the plane through a, b and c (zero where it has no area in plan).
+double slopeOf(Point const& a, Point const& b, Point const& c)
+{
+    double const area2 = G::doubleArea(a, b, c);
+    if (area2 == 0.0) {
+        return 0.0;
+    }
+    double const bx = b.x() - a.x(), by = b.y() - a.y(), bz = b.elevation() - a.elevation();
+    double const cx = c.x() - a.x(), cy = c.y() - a.y(), cz = c.elevation() - a.elevation();
+    return std::hypot(bz * cy - cz * by, cz * bx - bz * cx) / std::fabs(area2);
+}
+
 } // namespace
 
 // Passes over the vertices of the added triangles, each vertex beside a side the rule
@@ -206,9 +218,12 @@ bool SnapSidePass::throughSide(Beside const& s, std::vector<std::uint32_t>* touc
     if (s.end && snapPair(*s.vertex, *s.end, touched)) {
         return true;
     }
+    // A vertex beyond a thin fan at an end, a neighbour of that end: the fan's sides that pass
+    // it are flipped onto it, where nothing else can mend it.
+    auto const fan = [&] { return fanOnto(s, s.b, s.a, true, touched) || fanOnto(s, s.a, s.b, false, touched); };
     std::vector<std::uint32_t> const members = m_view.verticesAt(*s.vertex);
     if (members.empty()) {
-        return false;
+        return fan();
     }
     bool movable = !m_view.keptAt(*s.vertex);
     for (std::uint32_t const v : members) {
@@ -235,6 +250,9 @@ bool SnapSidePass::throughSide(Beside const& s, std::vector<std::uint32_t>* touc
         if (leaveAt(*end, VertexSnapping::SAME_HEIGHT, touched)) {
             return true;
         }
+    }
+    if (fan()) {
+        return true;
     }
     // Last, a vertex as near an end as one whose foot lies within NEAR of it may be: the
     // two snapped as a pair.
@@ -508,6 +526,241 @@ bool SnapSidePass::leaveAt(Point const& p, double surfaceWithin, std::vector<std
             touched->push_back(m_view.vertexFor(q, Kind::Unknown));
         }
     }
+    return true;
+}
+
+// The fan at `end` from vertex p round to `other` (counter-clockwise with ccw, else clockwise),
+// and on while its next side passes p within NEAR: its triangles (end, z[i], z[i+1]), z[0] = p,
+// become (p, z[i], z[i+1]) for i of 1 and more and (end, p, z[last]), the sides end - z[i]
+// flipped onto p one after the other. Where that last triangle would fold (end, z[last - 1] and
+// z[last] nearly in line), the side z[last - 1] - z[last] takes a vertex m at end's foot on it,
+// of the side's elevation there, and the last triangles are (p, z[last - 1], m), (end, p, m) and
+// (end, m, z[last]), the triangle across that side split at m. The polygon covered stays, so do
+// the outline and the area; the surface changes only between the old sides and the new, checked
+// where they cross. False, nothing changed, when p is no neighbour of end, a triangle is missing
+// or would fold or lose its area, a new side passes a vertex within NEAR, m would stand within
+// NEAR of a vertex, the surface moves more than SAME_HEIGHT, or the triangles made hold as many
+// under NEAR high as those replaced.
+bool SnapSidePass::fanOnto(Beside const& s, PointPtr const& end, PointPtr const& other, bool ccw,
+                           std::vector<std::uint32_t>* touched)
+{
+    PointPtr const& p = s.vertex;
+    double const noHeight = m_view.noHeight();
+    // A triangle over side a - b with its third corner to the left of a -> b: an added one (its
+    // number) or a kept one of the TIN.
+    struct Held {
+        std::uint32_t added = NONE;
+        TrianglePtr kept;
+        PointPtr third;
+    };
+    auto const onSide = [&](PointPtr const& a, PointPtr const& b, Held* held) {
+        for (std::uint32_t const i : m_view.trianglesOf(a.get())) {
+            auto const& t = *m_view.added(i);
+            for (int k = 0; k < 3; ++k) {
+                if (t.point(k) == a && t.point(k + 1) == b) {
+                    *held = Held{i, nullptr, t.point(k + 2)};
+                    return G::doubleArea(*a, *b, *held->third) > 0.0;
+                }
+            }
+        }
+        // Kept triangles may run either way: the third corner on the left.
+        for (auto const& t : m_view.tin().findTriangleFromPoint(a)) {
+            PointPtr r;
+            bool holds = false;
+            for (int k = 0; k < 3; ++k) {
+                holds = holds || t->point(k) == b;
+                r = t->point(k) != a && t->point(k) != b ? t->point(k) : r;
+            }
+            if (holds && r && !m_view.isRemoved(t.get()) && G::doubleArea(*a, *b, *r) > 0.0) {
+                *held = Held{NONE, t, r};
+                return true;
+            }
+        }
+        return false;
+    };
+    // The triangle of the fan after side end - to.
+    auto const next = [&](PointPtr const& to, Held* held) { return ccw ? onSide(end, to, held) : onSide(to, end, held); };
+    // Corners a, b, c in the fan's direction, given counter-clockwise.
+    auto const corners = [&](PointPtr const& a, PointPtr const& b, PointPtr const& c) {
+        return ccw ? std::array<PointPtr, 3>{a, b, c} : std::array<PointPtr, 3>{a, c, b};
+    };
+    constexpr int most = 12;
+    std::vector<Held> fan;
+    std::vector<PointPtr> z{p};
+    bool foot = false;
+    // On round to `other`, and on while the next side of the fan passes p within NEAR too.
+    for (bool reached = false;;) {
+        if (reached) {
+            Point const& q = *z.back();
+            double const dx = q.x() - end->x(), dy = q.y() - end->y();
+            double const u = ((p->x() - end->x()) * dx + (p->y() - end->y()) * dy) / (dx * dx + dy * dy);
+            bool const passes = u > 0.0 && u < 1.0 &&
+                                std::fabs((p->x() - end->x()) * dy - (p->y() - end->y()) * dx) <
+                                    VertexSnapping::NEAR * std::hypot(dx, dy);
+            if (!passes) {
+                // The last triangle, (end, p, z[last]), must turn the fan's way with area.
+                auto const c = corners(end, p, z.back());
+                foot = !G::hasArea(*c[0], *c[1], *c[2], noHeight);
+                break;
+            }
+        }
+        Held held;
+        if (static_cast<int>(fan.size()) == most || !next(z.back(), &held) || held.third == p || held.third == end) {
+            return false;
+        }
+        reached = reached || z.back() == other;
+        fan.push_back(held);
+        z.push_back(held.third);
+    }
+    if (fan.size() < 2) {
+        return false;
+    }
+    std::size_t const last = z.size() - 1;
+    // The vertex on side z[last - 1] - z[last] at end's foot, and the triangle across that side.
+    PointPtr m;
+    Held across;
+    PointPtr s1, s2;
+    if (foot) {
+        PointPtr const& a = z[last - 1];
+        PointPtr const& b = z[last];
+        double const dx = b->x() - a->x(), dy = b->y() - a->y();
+        double const length = std::hypot(dx, dy);
+        double const u = ((end->x() - a->x()) * dx + (end->y() - a->y()) * dy) / (length * length);
+        if (!(u * length >= VertexSnapping::NEAR && (1.0 - u) * length >= VertexSnapping::NEAR)) {
+            return false;
+        }
+        double const mx = a->x() + u * dx, my = a->y() + u * dy;
+        if (crowded(mx, my, {})) {
+            return false;
+        }
+        m = core::PointFactory::instance().factory(Point(mx, my, a->elevation() + u * (b->elevation() - a->elevation())),
+                                                  false);
+        if (m_view.indexOf(m.get()) != nullptr || !m_view.tin().findTriangleFromPoint(m).empty()) {
+            return false;
+        }
+        s1 = ccw ? b : a;
+        s2 = ccw ? a : b;
+        // A side of the outline keeps its ends: m only on a side with a triangle across.
+        if (!onSide(s1, s2, &across)) {
+            return false;
+        }
+    }
+    std::vector<std::array<PointPtr, 3>> made;
+    for (std::size_t i = 1; i + (foot ? 2 : 1) < z.size(); ++i) {
+        made.push_back(corners(p, z[i], z[i + 1]));
+    }
+    if (foot) {
+        made.push_back(corners(p, z[last - 1], m));
+        made.push_back(corners(end, p, m));
+        made.push_back(corners(end, m, z[last]));
+    } else {
+        made.push_back(corners(end, p, z[last]));
+    }
+    int slivers = 0;
+    for (std::size_t i = 0; i < fan.size(); ++i) {
+        slivers += isSliver(*end, *z[i], *z[i + 1]) ? 1 : 0;
+    }
+    std::vector<std::array<PointPtr, 3>> halves;
+    if (across.third) {
+        slivers += isSliver(*s1, *s2, *across.third) ? 1 : 0;
+        halves.push_back({s1, m, across.third});
+        halves.push_back({m, s2, across.third});
+    }
+    for (auto const* list : {&made, &halves}) {
+        for (auto const& c : *list) {
+            if (!G::hasArea(*c[0], *c[1], *c[2], noHeight)) {
+                return false;
+            }
+            slivers -= isSliver(*c[0], *c[1], *c[2]) ? 1 : 0;
+        }
+    }
+    if (slivers <= 0) {
+        return false;
+    }
+    // The vertices of the fan, and the new sides from p and m: no vertex within NEAR of one, and
+    // the surface along it within SAME_HEIGHT of the old sides end - z[j] it crosses.
+    std::vector<PointPtr> vertices(z.begin(), z.end());
+    vertices.push_back(end);
+    std::vector<std::pair<PointPtr, PointPtr>> sides;
+    for (std::size_t i = 2; i + (foot ? 1 : 0) < z.size(); ++i) {
+        sides.emplace_back(p, z[i]);
+    }
+    if (foot) {
+        vertices.push_back(m);
+        sides.emplace_back(p, m);
+        sides.emplace_back(end, m);
+        if (across.third) {
+            vertices.push_back(across.third);
+            sides.emplace_back(m, across.third);
+        }
+    }
+    for (auto const& [a, b] : sides) {
+        double const dx = b->x() - a->x(), dy = b->y() - a->y();
+        double const length2 = dx * dx + dy * dy;
+        for (PointPtr const& q : vertices) {
+            if (q == a || q == b) {
+                continue;
+            }
+            double const u = ((q->x() - a->x()) * dx + (q->y() - a->y()) * dy) / length2;
+            double const d = std::fabs((q->x() - a->x()) * dy - (q->y() - a->y()) * dx) / std::sqrt(length2);
+            if (u > 0.0 && u < 1.0 && d < VertexSnapping::NEAR) {
+                return false;
+            }
+        }
+        for (std::size_t j = 1; j + 1 < z.size(); ++j) {
+            Point const& c = *end;
+            Point const& e = *z[j];
+            double const ex = e.x() - c.x(), ey = e.y() - c.y();
+            double const den = dx * ey - dy * ex;
+            if (den == 0.0 || a == end || b == z[j]) {
+                continue;
+            }
+            double const t = ((c.x() - a->x()) * ey - (c.y() - a->y()) * ex) / den;
+            double const w = ((c.x() - a->x()) * dy - (c.y() - a->y()) * dx) / den;
+            if (!(t > 0.0 && t < 1.0 && w > 0.0 && w < 1.0)) {
+                continue;
+            }
+            double const zNew = a->elevation() + t * (b->elevation() - a->elevation());
+            double const zOld = c.elevation() + w * (e.elevation() - c.elevation());
+            // On a slope steeper than one in one the move is measured across it, in plan.
+            double const steepest = std::max({1.0, slopeOf(*end, *z[j - 1], e), slopeOf(*end, e, *z[j + 1])});
+            if (std::fabs(zNew - zOld) > VertexSnapping::SAME_HEIGHT * steepest) {
+                return false;
+            }
+        }
+    }
+    char tag = 0;
+    for (Held const& h : fan) {
+        if (h.added != NONE) {
+            tag = m_view.change().tags[h.added];
+            break;
+        }
+    }
+    if (m) {
+        m_view.vertexFor(m, Kind::New);
+    }
+    auto const put = [&](std::uint32_t slot, TrianglePtr const& kept, std::array<PointPtr, 3> const& c, char as) {
+        if (slot == NONE) {
+            if (kept) {
+                m_view.takeIn(kept);
+            }
+            slot = m_view.appendTriangle(as);
+        }
+        // Its corners gathered first, so that the triangle is filed under each.
+        for (PointPtr const& q : c) {
+            touched->push_back(m_view.vertexFor(q, Kind::Unknown));
+        }
+        m_view.setTriangle(slot, c[0], c[1], c[2]);
+    };
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        put(i < fan.size() ? fan[i].added : NONE, i < fan.size() ? fan[i].kept : nullptr, made[i], tag);
+    }
+    if (across.third) {
+        char const as = across.added == NONE ? 0 : m_view.change().tags[across.added];
+        put(across.added, across.kept, halves[0], as);
+        put(NONE, nullptr, halves[1], as);
+    }
+    m_view.outcome().flipped += fan.size() - 1;
     return true;
 }
 

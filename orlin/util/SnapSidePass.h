@@ -38,6 +38,15 @@ class SnapVertexPass;
 //    across the side is split at the vertex's position;
 //  - else the vertex, or a new end of the side, leaves, the surface kept within SAME_HEIGHT
 //    everywhere around it;
+//  - else, where the vertex is a neighbour of an end, the sides of that end's fan from the
+//    vertex round to the side, the side included, and on while they pass the vertex within
+//    NEAR, are flipped onto the vertex (a kept triangle among them joins the removed ones): the
+//    vertex takes the end's place in those triangles; where the end and the fan's last two
+//    corners stand nearly in line, the side between those corners takes a vertex at the end's
+//    foot (of the side's elevation; a side with a triangle across, split there). The outline and the
+//    area stay, and where a new side crosses an old one the surface moves by SAME_HEIGHT at
+//    most, times the old surface's slope there where steeper than one in one (on a steep wall
+//    the move is measured across it, in plan);
 //  - else a vertex within NEAR times the square root of two of the side's nearer end is snapped
 //    onto it as a pair.
 // A triangle across is split on the vertex there within SAME_HEIGHT of the side's elevation at
@@ -99,6 +108,8 @@ private:
     bool onOutline(std::vector<std::uint32_t> const& members, std::vector<std::uint32_t> const& around) const;
     bool leaveAt(Point const& p, double surfaceWithin, std::vector<std::uint32_t>* touched);
     bool crowded(double x, double y, std::vector<std::uint32_t> const& here);
+    bool fanOnto(Beside const& s, PointPtr const& end, PointPtr const& other, bool ccw,
+                 std::vector<std::uint32_t>* touched);
 
     SnapNeighbourhood& m_view;
     SnapVertexPass& m_pairs;

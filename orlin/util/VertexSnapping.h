@@ -61,6 +61,8 @@ namespace tin::util {
 //     - else the new vertex, or a new end of the side, leaves as for two vertices, the new
 //       triangles keeping the surface within SAME_HEIGHT everywhere around it, not only at
 //       its place;
+//     - else, the vertex a neighbour of an end, the sides of that end's fan that pass it are
+//       flipped onto it (SnapSidePass tells how, and how far the surface may move);
 //     - else a vertex within 1.41 mm (NEAR times the square root of two) of the side's nearer
 //       end is snapped onto it as a pair.
 //    A triangle across is split on the vertex there within SAME_HEIGHT of the side's
