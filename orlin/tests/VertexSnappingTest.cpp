@@ -1054,6 +1054,28 @@ struct FanBesideKeptVertex {
     }
 };
 
+namespace {
+
+// Cleans the change and checks that nothing was refused and the result is sound: no vertex
+// beside a side it does not end, no near pair, every triangle counter-clockwise, the plan area
+// and outline of `unmended` kept, and no sliver made (every triangle 8 mm or more high over its
+// longest side). Returns the TIN with the cleaned change applied.
+Tin cleanedSoundly(Tin const& tin, VertexSnapping::Change& change, Tin const& unmended)
+{
+    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
+    Tin after = applied(tin, change);
+    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+    EXPECT_TRUE(besidePairs(after).empty());
+    EXPECT_TRUE(nearPairs(after).empty());
+    EXPECT_TRUE(allCounterClockwise(after));
+    EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
+    EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
+    EXPECT_GE(lowestHeight(after), 0.008);
+    return after;
+}
+
+} // namespace
+
 TEST(VertexSnappingTest, KeptVertexBesideNewSidesBeyondAThinFanBecomesACornerOfTheFan)
 {
     for (bool const mirrored : {false, true}) {
@@ -1064,17 +1086,8 @@ TEST(VertexSnappingTest, KeptVertexBesideNewSidesBeyondAThinFanBecomesACornerOfT
         ASSERT_EQ(fan.sidesBesideV(unmended), (std::set<Point const*>{fan.a.get(), fan.h.get(), fan.f.get()}));
         ASSERT_NEAR(distanceToSide(*fan.v, *fan.e, *fan.a), 0.00099, 1e-6);
 
-        VertexSnapping::Outcome const outcome = VertexSnapping::clean(fan.tin, &fan.change);
-        Tin const after = applied(fan.tin, fan.change);
-        EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
+        Tin const after = cleanedSoundly(fan.tin, fan.change, unmended);
         EXPECT_TRUE(fan.sidesBesideV(after).empty());
-        EXPECT_TRUE(besidePairs(after).empty());
-        EXPECT_TRUE(nearPairs(after).empty());
-        EXPECT_TRUE(allCounterClockwise(after));
-        EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
-        EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
-        // No sliver made: every triangle stands 8 mm or more over its longest side.
-        EXPECT_GE(lowestHeight(after), 0.008);
         // Every vertex stays where it was, with its elevation.
         EXPECT_EQ(verticesAt(after, -0.013, fan.sign * 0.00099), (std::vector<PointPtr>{fan.v}));
     }
@@ -1124,15 +1137,7 @@ TEST(VertexSnappingTest, FanWhoseEndStandsNearlyInLineWithItsLastCornersTakesAVe
     Tin const unmended = applied(tin, change);
     ASSERT_GE(besidePairs(unmended).size(), 2u);
 
-    VertexSnapping::Outcome const outcome = VertexSnapping::clean(tin, &change);
-    Tin const after = applied(tin, change);
-    EXPECT_EQ(outcome.refused + outcome.refusedSides, 0u);
-    EXPECT_TRUE(besidePairs(after).empty());
-    EXPECT_TRUE(nearPairs(after).empty());
-    EXPECT_TRUE(allCounterClockwise(after));
-    EXPECT_NEAR(planArea(after), planArea(unmended), 1e-9);
-    EXPECT_NEAR(outlineLength(after), outlineLength(unmended), 1e-9);
-    EXPECT_GE(lowestHeight(after), 0.008);
+    Tin const after = cleanedSoundly(tin, change, unmended);
     // The one new vertex: e's foot on a - w, on the plane.
     double const dx = w->x() - a->x(), dy = w->y() - a->y();
     double const u = ((e->x() - a->x()) * dx + (e->y() - a->y()) * dy) / (dx * dx + dy * dy);
